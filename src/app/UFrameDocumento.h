@@ -1,0 +1,32 @@
+#pragma once
+// What the main window needs of the frame that shows one document in a tab.
+// The document frame (editor/UFrameAttesta) is the one real implementation;
+// the main window creates it through a factory so that the shell does not
+// depend on the editor.
+#include <QWidget>
+#include <functional>
+
+class TFrameDocumento : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    ~TFrameDocumento() override = default;
+
+    // Creates the document's data module, owned by `pagina` (the tab page).
+    virtual void MyCreate(QWidget* pagina) = 0;
+    // Destroys the data module; the frame is destroyed right after.
+    virtual void MyDestroy() = 0;
+    virtual bool Modificato() const = 0;
+    // Saves the document (asking for a name when it has none). Returns false
+    // when the user cancelled the save dialog; raises EErrore on failure.
+    virtual bool FileSalvaExecute() = 0;
+    // Posts every table in edit or insert state, in the exit order.
+    virtual void PostaModifichePendenti() = 0;
+
+signals:
+    // The document's file name changed: the tab caption follows it.
+    void NomeFileCambiato(const QString& nome);
+};
+
+using TCreaFrame = std::function<TFrameDocumento*(QWidget* pagina)>;

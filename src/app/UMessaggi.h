@@ -1,0 +1,29 @@
+#pragma once
+// The program's message boxes and the standard error box. A test (or the
+// command-line companion) installs a TRisponditore so that no headless run
+// ever waits on a dialog.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class TRisposta { Si, No, Nessuna }; // Nessuna: the dialog was dismissed
+
+struct TRisponditore
+{
+    std::function<void(const QString& testo)> messaggio;                       // information
+    std::function<TRisposta(const QString& testo, TRisposta predefinita)> domanda; // "Confirm"
+    std::function<void(const QString& testo)> errore;                           // "Quarvo Attesta"
+};
+
+// Replaces the dialogs with `r` until the returned guard is reset; an empty
+// TRisponditore restores the real dialogs.
+void ImpostaRisponditore(TRisponditore r);
+
+void MostraMessaggio(const QString& testo, QWidget* padre = nullptr);
+TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre = nullptr);
+void MostraErrore(const QString& testo, QWidget* padre = nullptr);
+
+// Runs `operazione`; an EErrore or std::exception it does not handle ends it
+// and is shown in the standard error box. Returns whether it completed.
+bool EseguiProteggendo(const std::function<void()>& operazione, QWidget* padre = nullptr);
