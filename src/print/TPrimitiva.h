@@ -1,0 +1,70 @@
+#pragma once
+// The laid-out report: pages of simple primitives in millimetres (origin at
+// the top left corner of the printable area), painted by TPittore and dumped
+// as text by the layout tests.
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QTextDocument;
+
+enum class TTipoPrimitiva { Testo, Linea, Rettangolo, Immagine, Casella, TestoRicco };
+enum class TAllineamento { Sinistra, Centro, Destra };
+enum class TStileCasella { SpuntaEQuadrato, XEQuadrato, SoloSpunta, SoloX };
+
+struct TCarattere
+{
+    QString Famiglia = QStringLiteral("Verdana"); // the template's name; UMisura maps it
+    double Punti = 8;
+    bool Grassetto = false;
+    bool Corsivo = false;
+    bool Sottolineato = false;
+};
+
+struct TPrimitiva
+{
+    TTipoPrimitiva Tipo = TTipoPrimitiva::Testo;
+    QString Nome;         // element name in the template, when it has one
+    QRectF Box;           // mm; a line goes from top left to bottom right
+    // text: one line, aligned and cut in Box
+    QString Testo;
+    TCarattere Carattere;
+    TAllineamento Allinea = TAllineamento::Sinistra;
+    QColor Colore = Qt::black;  // text, line, border (invalid: no border)
+    QColor Riempimento;         // invalid: transparent
+    double Spessore = 0.75;     // points, lines and borders
+    // image
+    QImage Immagine;
+    bool Adatta = true;         // stretched to the box; else own size, cut
+    // check box
+    bool Spuntata = false;
+    TStileCasella Stile = TStileCasella::SpuntaEQuadrato;
+    // rich text: the slice [Da, A) of the laid-out document, in mm
+    std::shared_ptr<QTextDocument> Documento;
+    double Da = 0, A = 0;
+};
+
+struct TPagina
+{
+    int Numero = 0;  // 1-based within the copy
+    QString Sezione; // innermost section that made the page
+    QVector<TPrimitiva> Primitive;
+};
+
+// Outline for the preview: sections, groups and pages, captions already
+// rewritten by TReport::OnOutlineNodeCreate.
+struct TNodoOutline
+{
+    QString Didascalia;
+    int Pagina = 0; // first page of the node
+    QVector<TNodoOutline> Figli;
+};
+
+struct TImpaginato
+{
+    QVector<TPagina> Pagine;
+    TNodoOutline Outline;
+};
