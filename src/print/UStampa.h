@@ -1,0 +1,71 @@
+#pragma once
+// The print run of a document: sections chosen from the document, one full
+// report per copy followed by the linked files, all pieces joined into
+// "QUARVOATTESTA.PDF" in the temporary folder, pieces removed afterwards.
+// Nothing here asks the user anything: the caller passes what to show.
+#include "print/UPreparaStampa.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TDati;
+class TReport;
+
+// The recipients of the options dialog, in the order in which their copies print.
+const QStringList& DestinatariCopie();
+
+// "QUARVOATTESTA.PDF" in the temporary folder.
+QString PercorsoDocumentoUnito();
+
+struct TPezzo
+{
+    QString Percorso;
+    QString FileCollegato; // name of the linked file it holds; empty for a report copy
+};
+
+// Joins the pieces in order into `uscita` (the first piece is the base, so its
+// metadata and output intent are kept). Raises EErrore naming the piece that
+// is not a readable PDF; `uscita` is not left behind then.
+void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita);
+
+struct TEventiStampa
+{
+    TMostraMessaggio Messaggio;                            // information messages
+    std::function<void(const QString& documento)> Mostra; // shows the joined document, returns when done
+};
+
+class TStampa
+{
+public:
+    TStampa(TDati& dati, TEventiStampa eventi);
+    ~TStampa();
+    TStampa(const TStampa&) = delete;
+    TStampa& operator=(const TStampa&) = delete;
+
+    // Prints the document for the given recipients (captions of
+    // DestinatariCopie, in any order; none gives one unlabelled copy), joins
+    // the pieces, shows the result and removes the pieces. Returns the path
+    // of the joined document. Raises EErrore; the pieces never stay behind.
+    QString Esegui(const QStringList& copie);
+
+    // One copy: the print tables, the report run, then the linked files.
+    void StampaCopia(const QString& copiaPer);
+
+    const QVector<TPezzo>& Pezzi() const { return m_pezzi; }
+    TReport& Report() { return *m_report; }
+
+private:
+    void CaricaModello();
+    void ScegliSezioni();
+    TPezzo NuovoPezzo(const QString& fileCollegato);
+    void ScriviFileCollegati();
+    void Pulisci();
+
+    TDati& m_dati;
+    TEventiStampa m_eventi;
+    std::unique_ptr<TReport> m_report;
+    QVector<TPezzo> m_pezzi;
+};
