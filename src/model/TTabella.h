@@ -197,7 +197,6 @@ signals:
 private:
     friend class TCampo;
     friend struct TMagazzino;
-    struct TRiga;
 
     TMagazzino& M() const;
     TRecord* RecordCorrente() const;   // record being read: calc, edit buffer or current row
@@ -228,7 +227,6 @@ private:
     std::unique_ptr<TRecord> m_buffer; // record being edited or inserted
     bool m_bufferInCoda = true;        // append (true) or insert before the cursor
     TRecord* m_calcolo = nullptr;      // record being calculated
-    TStato m_statoPrimaCalcolo = TStato::Browse;
     QString m_indice, m_campiOrdine;
     bool m_discendente = false, m_senzaMaiuscole = false;
     bool m_filtrata = false;
@@ -237,5 +235,5 @@ private:
     int m_controlliDisabilitati = 0;
     bool m_cambiPendenti = false;
     QVector<TEvento> m_onChange;
-    bool m_inRegola = false;
+    QVector<int> m_ordineCache; // field indexes of the current order
 };

@@ -1,5 +1,7 @@
 #include "UAnsi.h"
 
+#include <QList>
+
 namespace {
 // Code points of bytes 0x80..0x9F; the five bytes Windows leaves undefined
 // map to the C1 control of the same value, as MultiByteToWideChar does.
