@@ -1,0 +1,219 @@
+#include "model/UDati.h"
+
+#include "model/IFrameAttesta.h"
+#include "model/UCataloghi.h"
+#include "model/UDefaultInstallatore.h"
+#include "model/USchemi.h"
+#include "model/UTestiQuadro.h"
+#include "platform/UCartelle.h"
+
+#include <QDate>
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+TDati::TDati(QObject* parent) : TDati(TOpzioni{}, parent) {}
+
+TDati::TDati(TOpzioni opzioni, QObject* parent)
+    : QObject(parent), TFrontespizio(u"TFrontespizio"_s), TAttesta(u"TAttesta"_s),
+      TRispondenza(u"TRispondenza"_s), TMateriale(u"TMateriale"_s), TArticoliNota(u"TArticoliNota"_s),
+      TArticoliNotaTmp(u"TArticoliNotaTmp"_s), TArticoliNotaApp(u"TArticoliNotaApp"_s),
+      TRelazione(u"TRelazione"_s), TQuadri(u"TQuadri"_s), Link(u"Link"_s),
+      DettaglioRelazioni(u"DettaglioRelazioni"_s), PrintAttesta(u"PrintAttesta"_s),
+      PrintRispondenza(u"PrintRispondenza"_s), Norme(u"Norme"_s), Generi(u"Generi"_s),
+      Relazioni(u"Relazioni"_s), m_opzioni(std::move(opzioni)), m_cartella(CartellaProgramma()),
+      m_percorsoDefault(QDir(m_cartella).filePath(DefaultInstallatore::NomeFile.toString()))
+{
+    DefinisciTabelle();
+    CollegaRegole();
+    DataModuleCreate();
+}
+
+TDati::~TDati()
+{
+    DataModuleDestroy();
+}
+
+void TDati::SetModificato(bool si)
+{
+    if (m_modificato == si)
+        return;
+    m_modificato = si;
+    emit ModificatoCambiato(si);
+}
+
+void TDati::DefinisciTabelle()
+{
+    DefinisciTFrontespizio(TFrontespizio);
+    DefinisciTAttesta(TAttesta);
+    DefinisciTRispondenza(TRispondenza);
+    DefinisciTMateriale(TMateriale);
+    DefinisciArticoliNota(TArticoliNota);
+    DefinisciArticoliNota(TArticoliNotaTmp);
+    DefinisciArticoliNota(TArticoliNotaApp);
+    DefinisciTRelazione(TRelazione);
+    DefinisciTQuadri(TQuadri);
+    DefinisciLink(Link);
+    DefinisciDettaglioRelazioni(DettaglioRelazioni);
+    DefinisciStampaDichiarazione(PrintAttesta, TAttesta, u"PrintAttestaIndex1"_s);
+    DefinisciStampaDichiarazione(PrintRispondenza, TRispondenza, u"PrintRispondenzaIndex1"_s);
+}
+
+void TDati::Segna(TTabella& tabella)
+{
+    auto segna = [this](TTabella&) { SetModificato(true); };
+    tabella.AfterPost = segna;
+    tabella.AfterDelete = segna;
+}
+
+void TDati::CollegaRegole()
+{
+    // Document tables mark the document modified; print copies, report lines
+    // ready for print and catalogs do not.
+    for (TTabella* t : {&TFrontespizio, &TAttesta, &TRispondenza, &TMateriale, &TArticoliNota, &TArticoliNotaTmp,
+                        &TArticoliNotaApp, &TRelazione, &TQuadri, &Link})
+        Segna(*t);
+
+    TFrontespizio.BeforePost = [this](TTabella& t) { TFrontespizioBeforePost(t); };
+    TFrontespizio.OnCalcFields = [this](TTabella& t) { TFrontespizioCalcFields(t); };
+    TAttesta.AfterInsert = [this](TTabella& t) { TAttestaAfterInsert(t); };
+    TAttesta.BeforePost = [this](TTabella& t) { TAttestaBeforePost(t); };
+    TRispondenza.AfterInsert = [this](TTabella& t) { TRispondenzaAfterInsert(t); };
+    TRispondenza.BeforePost = [this](TTabella& t) { TRispondenzaBeforePost(t); };
+    TQuadri.AfterInsert = [this](TTabella& t) { TQuadriAfterInsert(t); };
+    TQuadri.BeforePost = [this](TTabella& t) { TQuadriBeforePost(t); };
+    TQuadri.SetOnChange(u"TipoQuadro"_s, [this](TTabella& t) { TQuadriTipoQuadroChange(t); });
+    Link.AfterInsert = [this](TTabella& t) { LinkAfterInsert(t); };
+}
+
+void TDati::DataModuleCreate()
+{
+    TFrontespizio.Open();
+    TFrontespizio.Edit();
+    TAttesta.Open();
+    TRispondenza.Open();
+    TMateriale.Open();
+    TMateriale.Edit();
+    TArticoliNota.Open();
+    TRelazione.Open();
+    TQuadri.Open();
+    Link.Open();
+    DettaglioRelazioni.Open();
+    if (m_opzioni.caricaCataloghi)
+        CaricaCataloghiSegnalando();
+}
+
+void TDati::CaricaCataloghiSegnalando()
+{
+    // A catalog that fails to load is reported; the document is usable all
+    // the same, with the catalogs loaded before the failure.
+    try {
+        CaricaCataloghi(Norme, Relazioni, Generi, m_cartella);
+    } catch (const EErrore& e) {
+        m_erroreCataloghi = e.Messaggio();
+    } catch (const std::exception& e) {
+        m_erroreCataloghi = QString::fromLocal8Bit(e.what());
+    }
+    if (!m_erroreCataloghi.isEmpty() && m_opzioni.erroreCataloghi)
+        m_opzioni.erroreCataloghi(m_erroreCataloghi);
+}
+
+void TDati::DataModuleDestroy()
+{
+    for (TTabella* t : {&Generi, &DettaglioRelazioni, &PrintAttesta, &PrintRispondenza, &Relazioni, &Norme, &Link,
+                        &TQuadri, &TRelazione, &TArticoliNota, &TMateriale, &TRispondenza, &TAttesta,
+                        &TFrontespizio})
+        t->Close();
+}
+
+// --- TFrontespizio ---
+
+void TDati::TFrontespizioBeforePost(TTabella& t)
+{
+    // The printed list of attached documents: the ticked boxes, then the
+    // user's own lines, with nothing put between them.
+    t.FieldByName(u"AltroStampa"_s)
+        .SetAsBytes(t.FieldByName(u"DocumentiAllegati"_s).AsBytes() + t.FieldByName(u"Altro"_s).AsBytes());
+}
+
+void TDati::TFrontespizioCalcFields(TTabella& t)
+{
+    t.FieldByName(u"CAPComune"_s)
+        .SetAsAnsi(t.FieldByName(u"CAP"_s).AsAnsi() + " - " + t.FieldByName(u"Citta"_s).AsAnsi());
+}
+
+// --- TAttesta ---
+
+void TDati::TAttestaAfterInsert(TTabella& t)
+{
+    t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
+    DefaultInstallatore::LeggiAttesta(m_percorsoDefault, t);
+}
+
+void TDati::TAttestaBeforePost(TTabella& t)
+{
+    if (!m_defaultSoloLettura)
+        DefaultInstallatore::ScriviAttesta(m_percorsoDefault, t);
+}
+
+// --- TRispondenza ---
+
+QString TDati::SezioneRispondenza() const
+{
+    if (!m_frame)
+        return {};
+    if (m_frame->PaginaRispondenzaPeritoVisibile())
+        return DefaultInstallatore::SezioneRispondenzaPerito.toString();
+    if (m_frame->PaginaRispondenzaIngVisibile())
+        return DefaultInstallatore::SezioneRispondenzaIng.toString();
+    return {};
+}
+
+void TDati::TRispondenzaAfterInsert(TTabella& t)
+{
+    const QString sezione = SezioneRispondenza();
+    if (sezione.isEmpty())
+        return;
+    t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
+    DefaultInstallatore::LeggiRispondenza(m_percorsoDefault, sezione, t);
+}
+
+void TDati::TRispondenzaBeforePost(TTabella& t)
+{
+    const QString sezione = SezioneRispondenza();
+    if (sezione.isEmpty() || m_defaultSoloLettura)
+        return;
+    DefaultInstallatore::ScriviRispondenza(m_percorsoDefault, sezione, t);
+}
+
+// --- TQuadri ---
+
+void TDati::TQuadriAfterInsert(TTabella& t)
+{
+    t.FieldByName(u"TipoQuadro"_s).SetAsInteger(0);
+    t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
+}
+
+void TDati::TQuadriTipoQuadroChange(TTabella& t)
+{
+    const int tipo = t.FieldByName(u"TipoQuadro"_s).AsInteger();
+    t.FieldByName(u"Dichiara"_s).SetAsString(DichiarazioneQuadro(tipo));
+}
+
+void TDati::TQuadriBeforePost(TTabella& t)
+{
+    // Title and standards text always follow the kind of board and the
+    // current files, never what the user or a document file left there.
+    const int tipo = t.FieldByName(u"TipoQuadro"_s).AsInteger();
+    t.FieldByName(u"DescrizioneQuadro"_s).SetAsString(TitoloQuadro(tipo));
+    const QByteArray testo = LeggiTestoQuadro(QDir(m_cartella).filePath(FileTestoQuadro(tipo)));
+    t.FieldByName(u"Norme"_s).SetAsBytes(testo);
+}
+
+// --- Link ---
+
+void TDati::LinkAfterInsert(TTabella& t)
+{
+    const qint64 id = t.FieldByName(u"Id"_s).AsInteger();
+    t.FieldByName(u"NumeroRiga"_s).SetAsLargeInt((id + 1) * 100);
+}
