@@ -23,7 +23,7 @@ struct TContenuto
     bool esiste = false;
     bool leggibile = true;
     bool utf8 = true; // text encoding of the file, kept on write
-    QByteArray fineRiga = "\n";
+    bool senzaAcapoFinale = false;
     QList<QByteArray> righe;
 };
 
@@ -46,16 +46,14 @@ TContenuto LeggiContenuto(const QString& percorso)
     }
     // Profiles written on Windows are in the ANSI code page; ours are UTF-8.
     QStringDecoder prova(QStringDecoder::Utf8);
-    (void)prova.decode(dati);
+    const QString decodificato = prova.decode(dati);
     c.utf8 = !prova.hasError();
-    if (dati.contains("\r\n"))
-        c.fineRiga = "\r\n";
+    // Lines keep their own "\r": only the lines we write get ours.
     c.righe = dati.split('\n');
-    if (!c.righe.isEmpty() && c.righe.last().isEmpty())
+    if (dati.isEmpty() || dati.endsWith('\n'))
         c.righe.removeLast();
-    for (QByteArray& r : c.righe)
-        if (r.endsWith('\r'))
-            r.chop(1);
+    else
+        c.senzaAcapoFinale = true;
     return c;
 }
 
@@ -176,19 +174,29 @@ bool TFileIni::ScriviStringa(const QString& sezione, const QString& chiave, cons
         return false;
     const QByteArray riga = Byte(c, chiave) + '=' + Byte(c, ValoreSuUnaRiga(valore));
     const TPosizione p = Trova(c, sezione, chiave);
-    if (p.chiave >= 0)
-        c.righe[p.chiave] = riga;
-    else if (p.sezione >= 0)
-        c.righe.insert(p.fine, riga);
-    else {
-        if (!c.righe.isEmpty() && !c.righe.last().trimmed().isEmpty())
-            c.righe.append(QByteArray());
-        c.righe.append('[' + Byte(c, sezione) + ']');
-        c.righe.append(riga);
+    // A new line takes the line end of the line before it.
+    auto conFine = [&c](QByteArray r, qsizetype prima) {
+        if (prima >= 0 && prima < c.righe.size() && c.righe[prima].endsWith('\r'))
+            r += '\r';
+        return r;
+    };
+    if (p.chiave >= 0) {
+        c.righe[p.chiave] = conFine(riga, p.chiave);
+    } else if (p.sezione >= 0) {
+        c.righe.insert(p.fine, conFine(riga, p.fine - 1));
+        if (p.fine == c.righe.size() - 1)
+            c.senzaAcapoFinale = false;
+    } else {
+        const qsizetype ultima = c.righe.size() - 1;
+        if (ultima >= 0 && !c.righe[ultima].trimmed().isEmpty())
+            c.righe.append(conFine(QByteArray(), ultima));
+        c.righe.append(conFine('[' + Byte(c, sezione) + ']', ultima));
+        c.righe.append(conFine(riga, ultima));
+        c.senzaAcapoFinale = false;
     }
-    QByteArray dati;
-    for (const QByteArray& r : c.righe)
-        dati += r + c.fineRiga;
+    QByteArray dati = c.righe.join('\n');
+    if (!c.senzaAcapoFinale)
+        dati += '\n';
 
     QSaveFile f(m_percorso);
     f.setDirectWriteFallback(false);
