@@ -89,14 +89,19 @@ for nome in "Norme" "Generi" "Dichiarazione di rispondenza" "Manutenzione" \
     # Scrive accanto e poi rinomina, così una conversione fallita non lascia
     # una cartella di lavoro a metà.
     provvisorio="$DESTINAZIONE/.$nome.xls.nuovo"
+    # Controllo di andata e ritorno: la cartella scritta, riletta, deve dare
+    # esattamente le celle di partenza (testi lunghi, a capo, accenti).
     if ssconvert -T Gnumeric_Excel:excel_biff8 "$xml" "$provvisorio" >"$LAVORO/log" 2>&1 \
-        && [ -s "$provvisorio" ]; then
+        && [ -s "$provvisorio" ] \
+        && ssconvert -I Gnumeric_XmlIO:sax -T Gnumeric_stf:stf_csv "$xml" "$LAVORO/atteso.csv" >>"$LAVORO/log" 2>&1 \
+        && ssconvert -I Gnumeric_Excel:excel -T Gnumeric_stf:stf_csv "$provvisorio" "$LAVORO/letto.csv" >>"$LAVORO/log" 2>&1 \
+        && cmp -s "$LAVORO/atteso.csv" "$LAVORO/letto.csv"; then
         mv -f "$provvisorio" "$DESTINAZIONE/$nome.xls"
         echo "scritto $DESTINAZIONE/$nome.xls"
     else
         rm -f "$provvisorio"
         cat "$LAVORO/log" >&2
-        echo "genera-cataloghi: conversione di $csv non riuscita" >&2
+        echo "genera-cataloghi: conversione di $csv non riuscita o non fedele; $nome.xls non è stato modificato" >&2
         stato=1
     fi
 done
