@@ -2,7 +2,8 @@
 # Rigenera le cartelle di lavoro dei cataloghi (data/*.xls, Excel 97-2003)
 # dalle loro sorgenti CSV in data/catalogs/.
 #
-# Uso: sh tools/genera-cataloghi.sh [cartella-sorgenti [cartella-destinazione]]
+# Uso: sh tools/genera-cataloghi.sh [cartella-sorgenti [cartella-destinazione [nome...]]]
+#      (senza nomi rigenera tutti i cataloghi; "Generi" rigenera solo Generi.xls)
 #
 # Ogni CSV è UTF-8, separato da virgole, con le virgolette doppie per i campi
 # che contengono virgole, virgolette o a capo; la prima riga è l'intestazione.
@@ -14,6 +15,12 @@ set -eu
 QUI=$(cd "$(dirname "$0")/.." && pwd)
 SORGENTI=${1:-$QUI/data/catalogs}
 DESTINAZIONE=${2:-$QUI/data}
+if [ $# -gt 2 ]; then
+    shift 2
+else
+    set -- "Norme" "Generi" "Dichiarazione di rispondenza" "Manutenzione" \
+        "Piano operativo sicurezza" "Relazione tecnica" "Scadenziario verifiche" "Verifiche idoneita"
+fi
 
 if ! command -v ssconvert >/dev/null 2>&1; then
     echo "genera-cataloghi: manca ssconvert. Installare Gnumeric (sudo apt-get install gnumeric) e riprovare." >&2
@@ -75,9 +82,7 @@ csv_a_gnumeric() {
 }
 
 stato=0
-for nome in "Norme" "Generi" "Dichiarazione di rispondenza" "Manutenzione" \
-            "Piano operativo sicurezza" "Relazione tecnica" \
-            "Scadenziario verifiche" "Verifiche idoneita"; do
+for nome in "$@"; do
     csv="$SORGENTI/$nome.csv"
     if [ ! -f "$csv" ]; then
         echo "genera-cataloghi: manca $csv" >&2
