@@ -1,6 +1,11 @@
 #include "print/UStampa.h"
 
+#include "model/UDati.h"
 #include "platform/EErrore.h"
+#include "platform/UCartelle.h"
+#include "platform/UAnsi.h"
+#include "platform/UUtilita.h"
+#include "print/TReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +28,11 @@ const QStringList& DestinatariCopie()
         u"ISPESL"_s, u"VV FF"_s, u"ARPAT"_s, u"SUAP"_s, u"INAIL"_s,
     };
     return destinatari;
+}
+
+QString PercorsoDocumentoUnito()
+{
+    return UnisciPercorso(CartellaTemporanea(), u"QUARVOATTESTA.PDF"_s);
 }
 
 namespace {
@@ -77,4 +87,171 @@ void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
         QFile::remove(uscita);
         throw EErrore(u"Impossibile scrivere il documento unito \"%1\".\n%2"_s.arg(uscita, QString::fromLocal8Bit(e.what())));
     }
+}
+
+// --- the print run ---
+
+namespace {
+
+bool Vero(TTabella& t, const QString& campo)
+{
+    return t.Active() && !t.IsEmpty() && t.FieldByName(campo).AsBoolean();
+}
+
+int Conta(const TTabella& t)
+{
+    return t.Active() ? t.RecordCount() : 0;
+}
+
+// The captions of the checked boxes, in the order in which the copies print.
+QStringList CopieInOrdine(const QStringList& copie)
+{
+    QStringList ordinate;
+    for (const QString& c : copie)
+        if (!DestinatariCopie().contains(c))
+            throw EErrore(u"Destinatario della copia sconosciuto: \"%1\"."_s.arg(c));
+    for (const QString& d : DestinatariCopie())
+        if (copie.contains(d))
+            ordinate << d;
+    return ordinate;
+}
+
+// A PDF file starts with "%PDF-" within its first kilobyte.
+bool SembraPdf(const QByteArray& contenuto)
+{
+    return contenuto.left(1024).contains("%PDF-");
+}
+
+} // namespace
+
+TStampa::TStampa(TDati& dati, TEventiStampa eventi)
+    : m_dati(dati), m_eventi(std::move(eventi)), m_report(std::make_unique<TReport>())
+{
+}
+
+TStampa::~TStampa()
+{
+    Pulisci();
+}
+
+QString TStampa::Esegui(const QStringList& copie)
+{
+    const QStringList ordinate = CopieInOrdine(copie);
+    ControllaFileCollegati();
+    struct TFine
+    {
+        TStampa& s;
+        ~TFine()
+        {
+            s.Pulisci();
+            s.m_dati.PrintAttesta.Close();
+            s.m_dati.PrintRispondenza.Close();
+        }
+    } fine{*this};
+
+    CaricaModello();
+    ScegliSezioni();
+    m_dati.PrintAttesta.Close();
+    m_dati.PrintAttesta.Open();
+    m_dati.PrintAttesta.EmptyTable();
+    Pulisci();
+    if (ordinate.isEmpty())
+        StampaCopia(QString());
+    for (const QString& c : ordinate)
+        StampaCopia(c);
+
+    // A failed join must not leave an earlier print where this one belongs.
+    const QString unito = PercorsoDocumentoUnito();
+    if (QFile::exists(unito) && !QFile::remove(unito))
+        throw EErrore(u"Impossibile sostituire il documento \"%1\"."_s.arg(unito));
+    UnisciPdf(m_pezzi, unito);
+    if (m_eventi.Mostra)
+        m_eventi.Mostra(unito);
+    return unito;
+}
+
+void TStampa::CaricaModello()
+{
+    TReport& r = *m_report;
+    r.Carica(UnisciPercorso(CartellaProgramma(), u"Report/QuarvoAttesta.rtm"_s));
+    r.ImpostaPipeline(u"PipelineAttesta"_s, &m_dati.PrintAttesta);
+    r.ImpostaPipeline(u"PipelineIntestazione"_s, &m_dati.TFrontespizio, TLettura::Corrente);
+    r.ImpostaPipeline(u"PipelineRispondenza"_s, &m_dati.PrintRispondenza);
+    r.ImpostaPipeline(u"PipelineMateriale"_s, &m_dati.TMateriale, TLettura::Corrente);
+    r.ImpostaPipeline(u"PipelineArticoliNota"_s, &m_dati.TArticoliNota);
+    r.ImpostaPipeline(u"PipelineQuadri"_s, &m_dati.TQuadri);
+    r.ImpostaPipeline(u"PipelineDettaglioRelazioni"_s, &m_dati.DettaglioRelazioni);
+    r.ImpostaStretch(u"ppDBImage1"_s, Vero(m_dati.TFrontespizio, u"Adatta"_s));
+}
+
+void TStampa::ScegliSezioni()
+{
+    TReport& r = *m_report;
+    const bool conformita = Vero(m_dati.TFrontespizio, u"DichiarazioneDiConformita"_s) && Conta(m_dati.TAttesta) > 0;
+    r.MostraSezione(u"Dichiarazione_di_conformita"_s, conformita);
+    const bool semplificata = Vero(m_dati.TMateriale, u"Semplificata"_s) || Conta(m_dati.TArticoliNota) == 0;
+    r.MostraSezione(u"Relazione_Materiali_Semplificata"_s, conformita && semplificata);
+    r.MostraSezione(u"Relazione_Materiali_Dettagliata"_s, conformita && !semplificata);
+    ConvertiRelazioni(m_dati, m_eventi.Messaggio);
+    r.MostraSezione(u"Relazioni_Dichiarazione"_s, Conta(m_dati.DettaglioRelazioni) > 0);
+    r.MostraSezione(u"Dichiarazione_di_rispondenza_perito"_s,
+                    Vero(m_dati.TFrontespizio, u"DichiarazioneDiRispondenzaPerito"_s));
+    r.MostraSezione(u"Dichiarazione_di_rispondenza_ingegnere"_s,
+                    Vero(m_dati.TFrontespizio, u"DichiarazioneDiRispondenzaIng"_s));
+}
+
+void TStampa::StampaCopia(const QString& copiaPer)
+{
+    PreparaStampaAttesta(m_dati, copiaPer);
+    PreparaStampaRispondenza(m_dati);
+    const TPezzo copia = NuovoPezzo(QString());
+    m_report->StampaPdf(copia.Percorso);
+    m_dati.PrintAttesta.Close();
+    m_dati.PrintRispondenza.Close();
+    ScriviFileCollegati();
+}
+
+TPezzo TStampa::NuovoPezzo(const QString& fileCollegato)
+{
+    TPezzo pezzo{FileTemporaneo(u".pdf"_s), fileCollegato};
+    // Listed at once, so that the clean-up finds it whatever happens next.
+    m_pezzi.append(pezzo);
+    return pezzo;
+}
+
+void TStampa::ControllaFileCollegati()
+{
+    TTabella& link = m_dati.Link;
+    if (!link.Active())
+        return;
+    const int nome = link.FindFieldIndex(u"Link"_s), contenuto = link.FindFieldIndex(u"Contenuto"_s);
+    for (int i = 0; i < link.RecordCount(); ++i)
+        if (!SembraPdf(link.ValoreRiga(i, contenuto).toByteArray()))
+            throw EErrore(u"Il file collegato \"%1\" non è un documento PDF: la stampa è annullata."_s.arg(
+                TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray())));
+}
+
+void TStampa::ScriviFileCollegati()
+{
+    TTabella& link = m_dati.Link;
+    if (!link.Active())
+        return;
+    const int nome = link.FindFieldIndex(u"Link"_s), contenuto = link.FindFieldIndex(u"Contenuto"_s);
+    // Read by row, so that the cursor of the links page does not move.
+    for (int i = 0; i < link.RecordCount(); ++i) {
+        const TPezzo pezzo = NuovoPezzo(TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray()));
+        QFile file(pezzo.Percorso);
+        const QByteArray dati = link.ValoreRiga(i, contenuto).toByteArray();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dati) != dati.size() || !file.flush())
+            throw EErrore(u"Impossibile scrivere il file \"%1\": %2"_s.arg(pezzo.Percorso, file.errorString()));
+    }
+}
+
+void TStampa::Pulisci()
+{
+    for (const TPezzo& p : std::as_const(m_pezzi)) {
+        QFile::remove(p.Percorso);
+        QFile::remove(PrenotazioneDi(p.Percorso));
+    }
+    m_pezzi.clear();
 }

@@ -61,6 +61,7 @@ private:
     void CaricaModello();
     void ScegliSezioni();
     TPezzo NuovoPezzo(const QString& fileCollegato);
+    void ControllaFileCollegati();
     void ScriviFileCollegati();
     void Pulisci();
 
