@@ -1,0 +1,38 @@
+// Writes the example document that the README prints first:
+//   genera_esempio data/esempi/Esempio.DTP
+// Run from the build tree, so that the switchboard texts of the program
+// folder go into the certificates.
+#include "UDocumentoEsempio.h"
+#include "docfile/UFileDocumento.h"
+#include "model/UDati.h"
+#include "platform/EErrore.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc != 2) {
+        std::fprintf(stderr, "Uso: genera_esempio FILE.DTP\n");
+        return 2;
+    }
+    try {
+        TDati::TOpzioni opzioni;
+        opzioni.caricaCataloghi = false;
+        TDati dati(opzioni);
+        dati.SetDefaultSoloLettura(true);
+        RiempiDocumentoEsempio(dati);
+        TFileDocumento(dati).Salva(QString::fromLocal8Bit(argv[1]), false);
+    } catch (const EErrore& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
