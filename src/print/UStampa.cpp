@@ -116,6 +116,12 @@ QStringList CopieInOrdine(const QStringList& copie)
     return ordinate;
 }
 
+void RimuoviDocumentoUnito(const QString& unito)
+{
+    if (QFile::exists(unito) && !QFile::remove(unito))
+        throw EErrore(u"Impossibile sostituire il documento \"%1\"."_s.arg(unito));
+}
+
 // A PDF file starts with "%PDF-" within its first kilobyte.
 bool SembraPdf(const QByteArray& contenuto)
 {
@@ -137,6 +143,9 @@ TStampa::~TStampa()
 QString TStampa::Esegui(const QStringList& copie)
 {
     const QStringList ordinate = CopieInOrdine(copie);
+    // An earlier print must never pass for this one, whatever stops it.
+    const QString unito = PercorsoDocumentoUnito();
+    RimuoviDocumentoUnito(unito);
     ControllaFileCollegati();
     struct TFine
     {
@@ -160,10 +169,7 @@ QString TStampa::Esegui(const QStringList& copie)
     for (const QString& c : ordinate)
         StampaCopia(c);
 
-    // A failed join must not leave an earlier print where this one belongs.
-    const QString unito = PercorsoDocumentoUnito();
-    if (QFile::exists(unito) && !QFile::remove(unito))
-        throw EErrore(u"Impossibile sostituire il documento \"%1\"."_s.arg(unito));
+    RimuoviDocumentoUnito(unito);
     UnisciPdf(m_pezzi, unito);
     if (m_eventi.Mostra)
         m_eventi.Mostra(unito);
