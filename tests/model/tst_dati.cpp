@@ -93,6 +93,12 @@ class TestDati : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The copy of the program folder that the test runner provides.
+        m_programmaReale = qEnvironmentVariable("ATTESTA_PROGRAM_DIR");
+    }
+
     void init()
     {
         // The rules read and write the defaults file in the program folder.
@@ -365,6 +371,42 @@ private slots:
         QCOMPARE(uno.Link.RecordCount(), 2);
     }
 
+    void cartellaDelProgramma()
+    {
+        // The shipped catalogs and certificate texts, as a new document sees them.
+        QVERIFY(!m_programmaReale.isEmpty());
+        qputenv("ATTESTA_PROGRAM_DIR", m_programmaReale.toUtf8());
+        QStringList errori;
+        TDati::TOpzioni o;
+        o.erroreCataloghi = [&](const QString& m) { errori << m; };
+        TDati uno(o);
+        QCOMPARE(errori, QStringList());
+        for (TTabella* t : {&uno.Norme, &uno.Relazioni, &uno.Generi})
+            QVERIFY2(t->Active() && !t->IsEmpty(), qPrintable(t->Nome()));
+
+        for (int tipo = 0; tipo <= 6; ++tipo) {
+            uno.TQuadri.Append();
+            uno.TQuadri.FieldByName(u"TipoQuadro"_s).SetAsInteger(tipo);
+            uno.TQuadri.Post();
+            const QByteArray testo = uno.TQuadri.FieldByName(u"Norme"_s).AsBytes();
+            QVERIFY2(testo.startsWith("{\\rtf1"), qPrintable(QString::number(tipo)));
+        }
+        QCOMPARE(uno.TQuadri.RecordCount(), 7);
+
+        // Each module has its own copy of the catalogs.
+        TDati due(o);
+        QCOMPARE(errori, QStringList());
+        uno.Generi.First();
+        const QString primo = due.Generi.FieldByName(u"A"_s).AsString();
+        uno.Generi.Edit();
+        uno.Generi.FieldByName(u"A"_s).SetAsString(u"cambiato"_s);
+        uno.Generi.Post();
+        due.Generi.First();
+        QCOMPARE(due.Generi.FieldByName(u"A"_s).AsString(), primo);
+        QCOMPARE(due.Generi.RecordCount(), uno.Generi.RecordCount());
+        QVERIFY(due.TQuadri.IsEmpty());
+    }
+
 private:
     static TTabella* Tabella(TDati& dati, const QString& nome)
     {
@@ -387,6 +429,7 @@ private:
     }
 
     QTemporaryDir m_programma;
+    QString m_programmaReale;
 };
 
 QTEST_GUILESS_MAIN(TestDati)
