@@ -345,7 +345,7 @@ QByteArray LogoEsempio()
         p.drawPolygon(fulmine, int(std::size(fulmine)));
         p.setPen(QColor(0x1f, 0x4e, 0x9c));
         QFont f(u"DejaVu Sans"_s);
-        f.setPixelSize(30);
+        f.setPixelSize(26);
         f.setBold(true);
         p.setFont(f);
         p.drawText(QRectF(92, 10, 276, 40), Qt::AlignLeft | Qt::AlignVCenter, u"ELETTRICA ROSSI"_s);

@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSchema = u"Schema unifilare del quadro generale QG-01"_s;
+// The title block of the example's linked drawing.
+const QString kSchema = u"Tavola E.01"_s;
 
 std::unique_ptr<TDati> ApriEsempio()
 {
@@ -314,15 +315,14 @@ void TestStampa::certificatiInOrdine()
     auto dati = ApriEsempio();
     QVERIFY(dati);
     const QStringList pagine = Stampa(*dati, {}).pagine;
-    QStringList titoli;
+    QStringList certificati;
     for (const QString& p : pagine)
         if (p.contains(u"Il costruttore"_s))
-            titoli << p.section(u"CERTIFICATO DI CONFORMITA' QUADRO "_s, 1).section(u' ', 0, 2);
-    QCOMPARE(titoli.size(), 3);
-    QVERIFY(titoli[0].startsWith(u"<=32A"_s));
-    QVERIFY(titoli[1].startsWith(u"<=125A"_s));
-    QVERIFY(titoli[2].startsWith(u"DI DISTRIBUZIONE"_s));
-    QCOMPARE(Conta(pagine, u"QG-01"_s), 1);
+            for (const QString& q : {u"QG-01"_s, u"QC-02"_s, u"QD-03"_s})
+                for (const QString& t : {u"<=32A"_s, u"<=125A"_s, u"DI DISTRIBUZIONE"_s})
+                    if (p.contains(q) && p.contains(u"CERTIFICATO DI CONFORMITA' QUADRO "_s + t))
+                        certificati << q + u" "_s + t;
+    QCOMPARE(certificati, (QStringList{u"QG-01 <=32A"_s, u"QC-02 <=125A"_s, u"QD-03 DI DISTRIBUZIONE"_s}));
 }
 
 void TestStampa::fileCollegatoRovinato_data()
