@@ -30,8 +30,6 @@ const QList<TElementoDocumento>& TFileDocumento::Elementi()
     return elementi;
 }
 
-namespace {
-
 constexpr int kPassi = 9;
 
 // Shows the progress for the life of one save or open, and takes it down
@@ -58,6 +56,8 @@ public:
 private:
     IAvanzamento* m_a;
 };
+
+namespace {
 
 void Scrivi(QSaveFile& f, const QByteArray& testo)
 {
@@ -156,8 +156,22 @@ TFileDocumento::TEsito TFileDocumento::Apri(const QString& percorso)
     QFile f(percorso);
     if (f.open(QIODevice::ReadOnly))
         testo = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        testo.clear();
+    return Carica(testo, percorso, progresso);
+}
+
+TFileDocumento::TEsito TFileDocumento::ApriDati(QByteArray testo, const QString& percorso)
+{
+    TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
+    return Carica(testo, percorso, progresso);
+}
+
+TFileDocumento::TEsito TFileDocumento::Carica(QByteArray& testo, const QString& percorso, TProgresso& progresso)
+{
+    // Parsed in place: the text of a document with big linked files is not copied.
     pugi::xml_document doc;
-    bool leggibile = f.error() == QFileDevice::NoError && !testo.isEmpty();
+    bool leggibile = !testo.isEmpty();
     if (leggibile) {
         const qsizetype bom = testo.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         const auto r = doc.load_buffer_inplace(testo.data() + bom, size_t(testo.size() - bom),

@@ -12,6 +12,7 @@ class IAvanzamento;
 class IMessaggiDocumento;
 class TDati;
 class TTabella;
+class TProgresso;
 
 struct TElementoDocumento
 {
@@ -57,10 +58,13 @@ public:
     // emptied and its message shown; a file that cannot be read or parsed
     // empties all eight tables and makes the document new ("Senza Nome").
     TEsito Apri(const QString& percorso);
+    // The same for a file's text already in memory (`percorso` names it).
+    TEsito ApriDati(QByteArray testo, const QString& percorso);
 
     QList<TTabella*> Tabelle() const;
 
 private:
+    TEsito Carica(QByteArray& testo, const QString& percorso, TProgresso& progresso);
     void Segnala(const QString& testo);
     static void Svuota(TTabella& t);
 

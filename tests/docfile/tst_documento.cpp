@@ -1,0 +1,451 @@
+// The .DTP document file over a real data module: files written by the
+// Windows program, damaged files, round trips and safe saving.
+#include "docfile/IAvanzamento.h"
+#include "docfile/UFileDocumento.h"
+#include "model/UDati.h"
+#include "model/UTestiQuadro.h"
+#include "platform/EErrore.h"
+#include "platform/UCartelle.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TRegistro : public IAvanzamento, public IMessaggiDocumento
+{
+public:
+    void Mostra(const QString& titolo, const QString& messaggio, int totale) override
+    {
+        eventi << u"mostra %1|%2|%3"_s.arg(titolo, messaggio).arg(totale);
+    }
+    void Avanza() override { eventi << u"avanza"_s; }
+    void Nascondi() override { eventi << u"nascondi"_s; }
+    void Messaggio(const QString& testo) override { messaggi << testo; }
+    QStringList eventi, messaggi;
+};
+
+std::unique_ptr<TDati> Modulo()
+{
+    TDati::TOpzioni o;
+    o.caricaCataloghi = false;
+    auto d = std::make_unique<TDati>(o);
+    d->SetModificato(false);
+    return d;
+}
+
+QByteArray Fixture(const QString& nome)
+{
+    QFile f(QStringLiteral(ATTESTA_TEST_DATA) + u"/"_s + nome);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(nome));
+    return f.readAll();
+}
+
+QString ScriviFile(const QDir& dir, const QString& nome, const QByteArray& testo)
+{
+    const QString p = dir.filePath(nome);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size())
+        qFatal("cannot write %s", qPrintable(p));
+    return p;
+}
+
+// Every record and value of a table, calculated fields included.
+QString Contenuto(TTabella& t)
+{
+    QString s;
+    for (t.First(); !t.Eof(); t.Next()) {
+        for (int i = 0; i < t.FieldCount(); ++i) {
+            TCampo c = t.Field(i);
+            s += c.Nome() + u"="_s;
+            // An empty text is written as null, as the Windows field classes
+            // hold it: both read as empty text.
+            if (c.IsNull() && c.Tipo() != TTipoCampo::String)
+                s += u"<null>"_s;
+            else if (c.Tipo() == TTipoCampo::Blob)
+                s += QString::fromLatin1(c.AsBytes().toHex());
+            else
+                s += c.AsString();
+            s += u"; "_s;
+        }
+        s += u"\n"_s;
+    }
+    return s;
+}
+
+QByteArray SenzaOra(const QByteArray& testo)
+{
+    static const QRegularExpression re(
+        uR"re( day="\d+" month="\d+" year="\d+" hour="\d+" min="\d+" sec="\d+" msec="\d+")re"_s);
+    return QString::fromUtf8(testo).replace(re, u" DATA"_s).toUtf8();
+}
+
+QByteArray LeggiFile(const QString& p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void AggiungiLink(TDati& d, const QString& nome)
+{
+    d.Link.Append();
+    d.Link.FieldByName(u"Link"_s).SetAsString(nome);
+    d.Link.FieldByName(u"Contenuto"_s).SetAsBytes("%PDF-1.4 " + nome.toLatin1());
+    d.Link.Post();
+}
+
+} // namespace
+
+class TstDocumento : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void fileDelProgrammaWindows();
+    void tabellaNonCaricabile_data();
+    void tabellaNonCaricabile();
+    void fileNonLeggibile_data();
+    void fileNonLeggibile();
+    void elementoMancanteLasciaLaTabella();
+    void andataERitorno();
+    void documentoNuovo();
+    void salvataggioFallitoLasciaIlFilePrecedente();
+    void salvaSenzaAggiornareLoStato();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstDocumento::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TstDocumento::fileDelProgrammaWindows()
+{
+    const QString percorso = QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s;
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    TRegistro r;
+    doc.Avanzamento = &r;
+    doc.Messaggi = &r;
+    QStringList ganci;
+    doc.DopoFrontespizio = [&] { ganci << u"frontespizio %1"_s.arg(d->TFrontespizio.RecordCount()); };
+    doc.DopoMateriale = [&] { ganci << u"materiale %1"_s.arg(d->TMateriale.FieldByName(u"Semplificata"_s).AsString()); };
+    QString nomeVisto;
+    doc.NomeFileCambiato = [&](const QString& n) { nomeVisto = n; };
+
+    QCOMPARE(doc.Apri(percorso), TFileDocumento::TEsito::Caricato);
+    QCOMPARE(r.messaggi, QStringList());
+    QStringList attesi{u"mostra Caricamento...|Apertura file %1|9"_s.arg(percorso)};
+    for (int i = 0; i < 8; ++i)
+        attesi << u"avanza"_s;
+    attesi << u"nascondi"_s;
+    QCOMPARE(r.eventi, attesi);
+    QCOMPARE(ganci, (QStringList{u"frontespizio 1"_s, u"materiale True"_s}));
+    QCOMPARE(doc.NomeFile(), percorso);
+    QCOMPARE(nomeVisto, percorso);
+    QVERIFY(!doc.Modificato());
+
+    TTabella& f = d->TFrontespizio;
+    QCOMPARE(f.RecordCount(), 1);
+    f.First();
+    QByteArray logo;
+    for (int i = 0; i < 58; ++i)
+        logo.append(char(i));
+    QCOMPARE(f.FieldByName(u"Logo"_s).AsBytes(), logo);
+    QVERIFY(f.FieldByName(u"Adatta"_s).AsBoolean());
+    QCOMPARE(f.FieldByName(u"Riferimento"_s).AsString(), u"Rif. \"2024/7\" <bozza> & C."_s);
+    QCOMPARE(f.FieldByName(u"Committente"_s).AsString(), u"Rossi & Figli"_s);
+    QVERIFY(f.FieldByName(u"Indirizzo"_s).IsNull());
+    QVERIFY(f.FieldByName(u"Oggetto"_s).IsNull()); // not in the block
+    QCOMPARE(f.FieldByName(u"Citta"_s).AsString(), u"Forlì"_s);
+    QCOMPARE(f.FieldByName(u"DocumentiAllegati"_s).AsString(),
+             u"Dichiarazione di conformità\r\nRelazione tecnica\r\n"_s);
+    QCOMPARE(f.FieldByName(u"Altro"_s).AsString(), u"Preventivo da 1.200 € \"firmato\""_s);
+    // Derived fields are derived again, not taken from the file.
+    QCOMPARE(f.FieldByName(u"AltroStampa"_s).AsString(),
+             u"Dichiarazione di conformità\r\nRelazione tecnica\r\nPreventivo da 1.200 € \"firmato\""_s);
+    QCOMPARE(f.FieldByName(u"CAPComune"_s).AsString(), u"47121 - Forlì"_s);
+
+    TTabella& a = d->TAttesta;
+    QCOMPARE(a.RecordCount(), 1);
+    a.First();
+    QCOMPARE(a.FieldByName(u"Data"_s).AsDate(), QDate(2024, 3, 5));
+    QCOMPARE(a.FieldByName(u"Sottoscritto"_s).AsString(), u"Mario Bianchi"_s);
+    QVERIFY(a.FieldByName(u"NumeroSede"_s).IsNull());
+    QCOMPARE(d->TRispondenza.RecordCount(), 0);
+
+    TTabella& m = d->TMateriale;
+    QCOMPARE(m.RecordCount(), 1);
+    m.First();
+    QCOMPARE(m.FieldByName(u"Documentazione"_s).AsString(), u"Interruttori \"serie civile\" – però certificati"_s);
+    QVERIFY(!m.FieldByName(u"SenzaNormativa"_s).IsNull());
+    QCOMPARE(m.FieldByName(u"SenzaNormativa"_s).AsString(), QString());
+
+    QCOMPARE(d->TArticoliNota.RecordCount(), 3); // more rows than "count" says
+
+    TTabella& rel = d->TRelazione;
+    QCOMPARE(rel.RecordCount(), 3);
+    rel.Last();
+    QCOMPARE(rel.FieldByName(u"Id"_s).AsInteger(), 5);
+    QCOMPARE(rel.FieldByName(u"Tipo"_s).AsInteger(), -1);
+    QCOMPARE(rel.FieldByName(u"Testo"_s).AsString(), u"Verifica dell'isolamento"_s);
+
+    TTabella& q = d->TQuadri;
+    QCOMPARE(q.RecordCount(), 2);
+    q.First(); // in Id order, whatever the file's order
+    QCOMPARE(q.FieldByName(u"Id"_s).AsInteger(), 1);
+    q.Next();
+    QCOMPARE(q.FieldByName(u"Id"_s).AsInteger(), 3);
+    QCOMPARE(q.FieldByName(u"Data"_s).AsDate(), QDate(2023, 11, 30));
+    QCOMPARE(q.FieldByName(u"DescrizioneQuadro"_s).AsString(), TitoloQuadro(1));
+    QCOMPARE(q.FieldByName(u"Norme"_s).AsBytes(),
+             LeggiTestoQuadro(QDir(CartellaProgramma()).filePath(FileTestoQuadro(1))));
+
+    QCOMPARE(d->Link.RecordCount(), 5);
+    AggiungiLink(*d, u"NUOVO.PDF"_s);
+    d->Link.Last();
+    QCOMPARE(d->Link.FieldByName(u"Id"_s).AsInteger(), 5);
+    QCOMPARE(d->Link.FieldByName(u"NumeroRiga"_s).AsLargeInt(), 600);
+}
+
+void TstDocumento::tabellaNonCaricabile_data()
+{
+    QTest::addColumn<QByteArrayList>("da");
+    QTest::addColumn<QByteArrayList>("a");
+    QTest::addColumn<QStringList>("messaggi");
+    QTest::addColumn<QList<int>>("record"); // records of the eight tables after the open
+
+    const QByteArray dataQuadro = "<field name=\"Data\" size=\"10\">\r\n<![CDATA[\r\nMjAyMy0xMS0zMA==";
+    QTest::newRow("CDATA dei quadri di lunghezza errata")
+        << QByteArrayList{dataQuadro} << QByteArrayList{QByteArray(dataQuadro).replace("\"10\"", "\"12\"")}
+        << QStringList{u"Impossibile caricare i quadri del documento"_s} << QList<int>{1, 1, 0, 1, 3, 3, 0, 5};
+    QTest::newRow("definizione di sola lettura")
+        << QByteArrayList{"fieldindex=\"4\" required=\"false\" readonly=\"false\"/>\r\n</fielddefs>\r\n<indexdefs "
+                          "count=\"0\">\r\n</indexdefs>\r\n</metadata>\r\n<recorddata count=\"5\">"}
+        << QByteArrayList{"fieldindex=\"4\" required=\"false\" readonly=\"true\"/>\r\n</fielddefs>\r\n<indexdefs "
+                          "count=\"0\">\r\n</indexdefs>\r\n</metadata>\r\n<recorddata count=\"5\">"}
+        << QStringList{u"Impossibile caricare i link del documento"_s} << QList<int>{1, 1, 0, 1, 3, 3, 2, 0};
+    QTest::newRow("campo della riga non definito")
+        << QByteArrayList{"<field name=\"Adatta\" value=\"True\"/>"}
+        << QByteArrayList{"<field name=\"Adattata\" value=\"True\"/>"}
+        << QStringList{u"Impossibile caricare il frontespizio del documento"_s} << QList<int>{0, 1, 0, 1, 3, 3, 2, 5};
+    QTest::newRow("materiale e articoli, lo stesso messaggio")
+        << QByteArrayList{"<field name=\"Altra\" value=\"True\"/>", "<field name=\"Modello\" value=\"M2\"/>"}
+        << QByteArrayList{"<field name=\"Altra\" value=\"forse\"/>", "<field name=\"Modello\"/>"}
+        << QStringList{u"Impossibile caricare la nota materiale del documento"_s,
+                       u"Impossibile caricare la nota materiale del documento"_s}
+        << QList<int>{1, 1, 0, 0, 0, 3, 2, 5};
+    QTest::newRow("relazioni e link")
+        << QByteArrayList{"<field name=\"Tipo\" value=\"1\"/>", "<field name=\"NumeroRiga\" value=\"300\"/>"}
+        << QByteArrayList{"<field name=\"Tipo\" value=\"uno\"/>", "<field name=\"NumeroRiga\" value=\"3,5\"/>"}
+        << QStringList{u"Impossibile caricare le relazioni del documento"_s,
+                       u"Impossibile caricare i link del documento"_s}
+        << QList<int>{1, 1, 0, 1, 3, 0, 2, 0};
+    QTest::newRow("rispondenza e dichiarazione")
+        << QByteArrayList{"<field name=\"CIAA\" value=\"True\"/>", "<fielddefs count=\"6\">"}
+        << QByteArrayList{"<field name=\"CIAA\" value=\"Vero\"/>", "<fielddefs count=\"6\"><fielddef name=\"X\" datatype=\"array\"/>"}
+        << QStringList{u"Impossibile caricare la dichiarazione del documento"_s,
+                       u"Impossibile caricare la rispondenza del documento"_s}
+        << QList<int>{1, 0, 0, 1, 3, 3, 2, 5};
+}
+
+void TstDocumento::tabellaNonCaricabile()
+{
+    QFETCH(QByteArrayList, da);
+    QFETCH(QByteArrayList, a);
+    QFETCH(QStringList, messaggi);
+    QFETCH(QList<int>, record);
+    QByteArray testo = Fixture(u"windows.dtp"_s);
+    for (int i = 0; i < da.size(); ++i) {
+        QVERIFY2(testo.count(da[i]) == 1, da[i].constData());
+        testo.replace(da[i], a[i]);
+    }
+    const QString p = ScriviFile(QDir(m_dir.path()), u"danneggiato.dtp"_s, testo);
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    TRegistro r;
+    doc.Messaggi = &r;
+    doc.Avanzamento = &r;
+    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::CaricatoInParte);
+    QCOMPARE(r.messaggi, messaggi);
+    QCOMPARE(r.eventi.count(u"avanza"_s), 8);
+    QList<int> visti;
+    for (TTabella* t : doc.Tabelle()) {
+        visti << t->RecordCount();
+        QVERIFY(!t->Modificabile());
+    }
+    QCOMPARE(visti, record);
+    QCOMPARE(doc.NomeFile(), p); // counts as saved under the opened path
+    QVERIFY(!doc.Modificato());
+}
+
+void TstDocumento::fileNonLeggibile_data()
+{
+    QTest::addColumn<QByteArray>("testo");
+    const QByteArray w = Fixture(u"windows.dtp"_s);
+    QTest::newRow("troncato") << w.left(w.indexOf("<Quadri>") + 200);
+    QTest::newRow("vuoto") << QByteArray();
+    QTest::newRow("non XML") << QByteArray("Documento DTP\r\nversione 3\r\n");
+    QTest::newRow("elemento mai chiuso") << QByteArray("<Quarvo_Attesta><Frontespizio></Quarvo_Attesta>");
+    QTest::newRow("binario") << QByteArray("\x00\xff\xfe<\x01\x02", 6);
+    QTest::newRow("mancante") << QByteArray("*");
+}
+
+void TstDocumento::fileNonLeggibile()
+{
+    QFETCH(QByteArray, testo);
+    const QString p = testo == "*" ? m_dir.filePath(u"nessuno.dtp"_s) : ScriviFile(QDir(m_dir.path()), u"x.dtp"_s, testo);
+    auto d = Modulo();
+    AggiungiLink(*d, u"A.PDF"_s);
+    d->TRelazione.Append();
+    d->TRelazione.Post();
+    TFileDocumento doc(*d);
+    doc.SetNomeFile(u"/vecchio.dtp"_s);
+    TRegistro r;
+    doc.Messaggi = &r;
+    doc.Avanzamento = &r;
+    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::NonValido);
+    QCOMPARE(r.messaggi, QStringList{u"Formato documento non valido."_s});
+    QCOMPARE(r.eventi.first().section(u'|', 0, 0), u"mostra Caricamento..."_s);
+    QCOMPARE(r.eventi.last(), u"nascondi"_s);
+    for (TTabella* t : doc.Tabelle()) {
+        QCOMPARE(t->RecordCount(), 0);
+        QVERIFY(!t->Modificabile());
+    }
+    QCOMPARE(doc.NomeFile(), u"Senza Nome"_s);
+    QVERIFY(!doc.Modificato());
+}
+
+void TstDocumento::elementoMancanteLasciaLaTabella()
+{
+    QByteArray testo = Fixture(u"windows.dtp"_s);
+    const qsizetype i = testo.indexOf("<Link>"), j = testo.indexOf("</Link>");
+    testo.remove(i, j + 7 - i);
+    const QString p = ScriviFile(QDir(m_dir.path()), u"senzalink.dtp"_s, testo);
+    auto d = Modulo();
+    AggiungiLink(*d, u"UNO.PDF"_s);
+    AggiungiLink(*d, u"DUE.PDF"_s);
+    const QString prima = Contenuto(d->Link);
+    TFileDocumento doc(*d);
+    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::Caricato);
+    QCOMPARE(Contenuto(d->Link), prima);
+    QCOMPARE(d->TQuadri.RecordCount(), 2);
+    QVERIFY(!doc.Modificato());
+}
+
+void TstDocumento::andataERitorno()
+{
+    const QDir dir(m_dir.path());
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    QCOMPARE(doc.Apri(QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s), TFileDocumento::TEsito::Caricato);
+    // Every table holds records, the correspondence too.
+    d->TRispondenza.Append();
+    d->TRispondenza.FieldByName(u"Committente"_s).SetAsString(QString(120, u'x'));
+    d->TRispondenza.FieldByName(u"Data"_s).SetAsDate(QDate(2025, 12, 31));
+    d->TRispondenza.Post();
+    d->TFrontespizio.Edit();
+    d->TFrontespizio.FieldByName(u"Oggetto"_s).SetAsString(u"Impianto \"civile\" & <box> &amp; €"_s);
+    QVERIFY(doc.Modificato());
+
+    TRegistro r;
+    doc.Avanzamento = &r;
+    const QString p1 = dir.filePath(u"uno.dtp"_s);
+    doc.Salva(p1, true);
+    QCOMPARE(r.eventi.first(), u"mostra Salvataggio...|Salvataggio del file %1|9"_s.arg(p1));
+    QCOMPARE(r.eventi.count(u"avanza"_s), 8);
+    QCOMPARE(r.eventi.last(), u"nascondi"_s);
+    QCOMPARE(doc.NomeFile(), p1);
+    QVERIFY(!doc.Modificato());
+    for (TTabella* t : doc.Tabelle())
+        QVERIFY(t->IsEmpty() || t->RecNo() == 0);
+    const QByteArray salvato = LeggiFile(p1);
+    QVERIFY(salvato.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Quarvo_Attesta><Frontespizio><datapacket "));
+    QVERIFY(salvato.endsWith("</datapacket>\r\n</Link></Quarvo_Attesta>"));
+    QVERIFY(salvato.contains("Forl\xc3\xac")); // UTF-8 as a whole
+
+    auto d2 = Modulo();
+    TFileDocumento doc2(*d2);
+    QCOMPARE(doc2.Apri(p1), TFileDocumento::TEsito::Caricato);
+    const QList<TTabella*> prima = doc.Tabelle(), dopo = doc2.Tabelle();
+    for (int i = 0; i < prima.size(); ++i)
+        QCOMPARE(Contenuto(*dopo[i]), Contenuto(*prima[i]));
+    QCOMPARE(d2->TRispondenza.FieldByName(u"Committente"_s).AsString().size(), 120);
+
+    const QString p2 = dir.filePath(u"due.dtp"_s);
+    doc2.Salva(p2, true);
+    QCOMPARE(SenzaOra(LeggiFile(p2)), SenzaOra(salvato));
+}
+
+void TstDocumento::documentoNuovo()
+{
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    QCOMPARE(doc.NomeFile(), u"Senza Nome"_s);
+    const QString p = m_dir.filePath(u"nuovo.dtp"_s);
+    doc.Salva(p, true);
+    auto d2 = Modulo();
+    AggiungiLink(*d2, u"VIA.PDF"_s);
+    TFileDocumento doc2(*d2);
+    QCOMPARE(doc2.Apri(p), TFileDocumento::TEsito::Caricato);
+    QList<int> record;
+    for (TTabella* t : doc2.Tabelle())
+        record << t->RecordCount();
+    QCOMPARE(record, (QList<int>{1, 0, 0, 1, 0, 0, 0, 0}));
+}
+
+void TstDocumento::salvataggioFallitoLasciaIlFilePrecedente()
+{
+    QTemporaryDir cartella;
+    const QDir dir(cartella.path());
+    const QString p = ScriviFile(dir, u"esistente.dtp"_s, "contenuto precedente");
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    doc.SetNomeFile(u"/altro.dtp"_s);
+    // The declaration's before-post rule fails half-way through the save.
+    d->SetPercorsoDefault(dir.filePath(u"manca/QuarvoAttesta.ini"_s));
+    d->TAttesta.Append();
+    d->TAttesta.FieldByName(u"Sottoscritto"_s).SetAsString(u"Mario"_s);
+    d->SetModificato(true);
+    TRegistro r;
+    doc.Avanzamento = &r;
+    QVERIFY_THROWS_EXCEPTION(EErrore, doc.Salva(p, true));
+    QCOMPARE(LeggiFile(p), QByteArray("contenuto precedente"));
+    QCOMPARE(dir.entryList(QDir::Files), QStringList{u"esistente.dtp"_s}); // no temporary file left
+    QCOMPARE(doc.NomeFile(), u"/altro.dtp"_s);
+    QVERIFY(doc.Modificato());
+    QCOMPARE(r.eventi.last(), u"nascondi"_s);
+
+    // A folder that does not exist.
+    try {
+        doc.Salva(dir.filePath(u"manca/nuovo.dtp"_s), true);
+        QFAIL("no error");
+    } catch (const EErrore& e) {
+        QVERIFY2(e.Messaggio().startsWith(u"Impossibile salvare il file"_s), qPrintable(e.Messaggio()));
+    }
+    QCOMPARE(doc.NomeFile(), u"/altro.dtp"_s);
+}
+
+void TstDocumento::salvaSenzaAggiornareLoStato()
+{
+    auto d = Modulo();
+    TFileDocumento doc(*d);
+    AggiungiLink(*d, u"A.PDF"_s);
+    QVERIFY(doc.Modificato());
+    const QString p = m_dir.filePath(u"copia.dtp"_s);
+    doc.Salva(p, false);
+    QVERIFY(QFile::exists(p));
+    QCOMPARE(doc.NomeFile(), u"Senza Nome"_s);
+    QVERIFY(doc.Modificato());
+}
+
+QTEST_GUILESS_MAIN(TstDocumento)
+#include "tst_documento.moc"
