@@ -6,6 +6,7 @@
 #include "platform/UAnsi.h"
 #include "platform/UUtilita.h"
 #include "print/TReport.h"
+#include "print/UFirme.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +189,10 @@ void TStampa::CaricaModello()
     r.ImpostaPipeline(u"PipelineQuadri"_s, &m_dati.TQuadri);
     r.ImpostaPipeline(u"PipelineDettaglioRelazioni"_s, &m_dati.DettaglioRelazioni);
     r.ImpostaStretch(u"ppDBImage1"_s, Vero(m_dati.TFrontespizio, u"Adatta"_s));
+    r.BeforePrint = [](TReport& report) { ReportDocumentoBeforePrint(report); };
+    r.OnOutlineNodeCreate = [this](QString& didascalia) {
+        ReportDocumentoOutlineNodeCreate(didascalia, &m_dati.PrintAttesta);
+    };
 }
 
 void TStampa::ScegliSezioni()
