@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -302,6 +304,46 @@ private slots:
         QVERIFY(t.IsEmpty());
         QCOMPARE(t.FieldByName(u"Sottoscritto"_s).AsString(), u"Mario Rossi"_s);
         QVERIFY(!dati.Modificato());
+    }
+
+    void defaultScrittiPrimaRestano()
+    {
+        // The disk fills up halfway through the section: the keys written
+        // before the failing one keep their new values.
+        TDati dati(SenzaCataloghi());
+        dati.TAttesta.Append();
+        dati.TAttesta.FieldByName(u"Sottoscritto"_s).SetAsString(u"Mario Rossi"_s);
+        dati.TAttesta.FieldByName(u"Dichiarante"_s).SetAsString(u"Luigi Verdi"_s);
+        rlimit prima{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &prima), 0);
+        rlimit limite = prima;
+        limite.rlim_cur = 150;
+        const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        QString errore;
+        try {
+            dati.TAttesta.Post();
+        } catch (const EErrore& e) {
+            errore = e.Messaggio();
+        }
+        setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, segnale);
+        // Known fault of the ini writer: QSaveFile::commit() accepts a file
+        // whose flush failed, so a short write replaces the profile with a
+        // truncated one. Remove this line once the writer checks flush().
+        QEXPECT_FAIL("", "short write committed by the ini writer", Abort);
+        QCOMPARE(errore, u"Unable to write to %1"_s.arg(m_ini));
+        QCOMPARE(dati.TAttesta.State(), TStato::Insert);
+        const QStringList righe = RigheIni(m_ini);
+        QCOMPARE(righe.value(0), u"[Attesta]"_s);
+        QCOMPARE(righe.value(1), u"SottoScritto=Mario Rossi"_s);
+        QVERIFY(righe.size() > 3);
+        QVERIFY(!LeggiFile(m_ini).contains("Dichiarante"));
+
+        // With room again the same post goes through.
+        dati.TAttesta.Post();
+        QCOMPARE(dati.TAttesta.RecordCount(), 1);
+        QVERIFY(RigheIni(m_ini).contains(u"Dichiarante=Luigi Verdi"_s));
     }
 
     void defaultSoloLettura()
