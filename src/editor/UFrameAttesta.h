@@ -5,9 +5,9 @@
 #include "app/UFrameDocumento.h"
 #include "editor/USceltaFile.h"
 
-#include <QHash>
-#include <QPointer>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,6 +26,8 @@ class TPaginaMateriali;
 class TPaginaCertificato;
 class TPaginaLink;
 class TVisibilitaRispondenza;
+class TAvanzamentoFrame;
+class TFileDocumento;
 
 class TFrameAttesta : public TFrameDocumento
 {
@@ -118,6 +120,17 @@ public:
     TImpostazioniDialogo OpenDialog;
     TImpostazioniDialogo SaveDialog;
 
+    // The technical-report editor of a report page is made by the report
+    // editor's code: it fills `pagina` and is told before the page closes.
+    std::function<void(QWidget* pagina, const QString& titolo, QChar gruppo)> CreaEditoreRelazione;
+    std::function<void(QWidget* pagina)> ChiudiEditoreRelazione;
+
+    // The eleven boxes in tag order, and the two exclusive groups.
+    QList<TDBCheckBox*> CaselleAllegati() const;
+    QList<TDBCheckBox*> GruppoTipoLavoro() const;
+    QList<TDBCheckBox*> GruppoUso() const;
+    QWidget* PaginaRelazione(const QString& nomeBox) const;
+
 private:
     void CreaAzioni();
     void CreaPagine();
@@ -126,10 +139,13 @@ private:
     void ApriInModifica(TDataSource* ds);
     void CreaPaginaRelazione(const QString& nomeBox, const QString& titolo, QChar gruppo);
     void ChiudiPaginaRelazione(const QString& nomeBox);
-    QString SalvaConDialogo(const QString& proposto);
-    QString Scegli(TImpostazioniDialogo& dialogo);
+    bool FlagFrontespizio(const QString& campo) const;
+    TFileDocumento FileDocumento(TAvanzamentoFrame& avanzamento);
+    void SalvaConNome(const QString& percorso);
+    void Esclusivo(const QList<TDBCheckBox*>& gruppo, TDBCheckBox* cliccato);
+    QString Scegli(const TImpostazioniDialogo& dialogo);
 
     TSceltaFile m_sceltaFile;
     std::unique_ptr<TVisibilitaRispondenza> m_visibilita;
-    QHash<QString, QPointer<QWidget>> m_pagineRelazione;
+    QString m_nomeFile;
 };

@@ -1,0 +1,30 @@
+#include "editor/TDBComboBox.h"
+
+#include <QLineEdit>
+
+TDBComboBox::TDBComboBox(QWidget* parent)
+    : QComboBox(parent), m_legame(new TLegameCampo(this, [this] { Aggiorna(); }))
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBox::Scrivi);
+    connect(this, &QComboBox::textActivated, this, &TDBComboBox::Scrivi);
+}
+
+void TDBComboBox::Scrivi(const QString& testo)
+{
+    if (!m_aggiornando)
+        m_legame->Scrivi([&](TCampo c) { c.SetAsString(testo); });
+}
+
+void TDBComboBox::Aggiorna()
+{
+    const auto campo = m_legame->Campo();
+    const QString testo = campo ? campo->AsString() : QString();
+    if (currentText() != testo) {
+        m_aggiornando = true;
+        setCurrentIndex(findText(testo, Qt::MatchExactly));
+        setEditText(testo);
+        m_aggiornando = false;
+    }
+}

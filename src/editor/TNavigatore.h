@@ -1,0 +1,29 @@
+#pragma once
+// Navigator bar over a data source: move, insert, delete, edit, post,
+// cancel, refresh. Deleting asks nothing.
+#include "editor/TDataSource.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QToolButton;
+
+class TNavigatore : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Pulsante { Inizio, Precedente, Prossimo, Ultimo, Aggiungi, Cancella, Modifica, Conferma, Annulla, Aggiorna, NumeroPulsanti };
+
+    explicit TNavigatore(TDataSource* sorgente, QWidget* parent = nullptr);
+    QToolButton* Bottone(Pulsante p) const { return m_bottoni[p]; }
+    void Esegui(Pulsante p);
+    // Raised after Aggiungi has inserted a record (a view may then focus it).
+    void SetDopoInserimento(std::function<void()> f) { m_dopoInserimento = std::move(f); }
+
+private:
+    void AggiornaStato();
+
+    QPointer<TDataSource> m_sorgente;
+    QToolButton* m_bottoni[NumeroPulsanti] = {};
+    std::function<void()> m_dopoInserimento;
+};

@@ -1,0 +1,33 @@
+#include "editor/TPager.h"
+
+#include <QTabBar>
+
+TPager::TPager(QWidget* parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, &TPager::Cambio);
+}
+
+int TPager::PaginaPerNome(const QString& nome) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->objectName() == nome)
+            return i;
+    return -1;
+}
+
+void TPager::Cambio(int pagina)
+{
+    if (m_ripristino)
+        return;
+    // Leaving a page that was just hidden or removed is never refused.
+    const bool pagineEsistenti =
+        m_attuale >= 0 && m_attuale < count() && pagina >= 0 && isTabVisible(m_attuale);
+    if (pagineEsistenti && m_cambiando && !m_cambiando(pagina)) {
+        m_ripristino = true;
+        setCurrentIndex(m_attuale);
+        m_ripristino = false;
+        return;
+    }
+    m_attuale = pagina;
+    emit Cambiata(pagina);
+}
