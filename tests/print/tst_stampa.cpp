@@ -126,6 +126,8 @@ private slots:
     void notaDettagliataSuPiuPagine();
     void gruppiDaPaginaNuova();
     void certificatiInOrdine();
+    void caselleDelleSezioni_data();
+    void caselleDelleSezioni();
     void fileCollegatoRovinato_data();
     void fileCollegatoRovinato();
     void modelloMancante();
@@ -323,6 +325,71 @@ void TestStampa::certificatiInOrdine()
                     if (p.contains(q) && p.contains(u"CERTIFICATO DI CONFORMITA' QUADRO "_s + t))
                         certificati << q + u" "_s + t;
     QCOMPARE(certificati, (QStringList{u"QG-01 <=32A"_s, u"QC-02 <=125A"_s, u"QD-03 DI DISTRIBUZIONE"_s}));
+}
+
+void TestStampa::caselleDelleSezioni_data()
+{
+    QTest::addColumn<QString>("tabella");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("sezione");
+    QTest::addColumn<int>("casella"); // in reading order on the page
+    const QString sempl = u"Relazione_Materiali_Semplificata"_s;
+    QTest::newRow("CE") << u"TMateriale"_s << u"CE"_s << sempl << 0;
+    QTest::newRow("IMQ") << u"TMateriale"_s << u"IMQ"_s << sempl << 1;
+    QTest::newRow("Altra") << u"TMateriale"_s << u"Altra"_s << sempl << 2;
+    QTest::newRow("Compatibile") << u"TMateriale"_s << u"Compatibile"_s << sempl << 3;
+    QTest::newRow("Idoneo, la seconda") << u"TMateriale"_s << u"Idoneo"_s << sempl << 4;
+    QTest::newRow("Informazioni, nel secondo riquadro") << u"TMateriale"_s << u"Informazioni"_s << sempl << 5;
+    const QString ing = u"Dichiarazione_di_rispondenza_ingegnere"_s;
+    QTest::newRow("CIAA della rispondenza") << u"TRispondenza"_s << u"CIAA"_s << ing << 0;
+    QTest::newRow("Albo della rispondenza") << u"TRispondenza"_s << u"Albo"_s << ing << 1;
+    QTest::newRow("Attestazione della rispondenza") << u"TRispondenza"_s << u"Attestazione"_s << ing << 10;
+}
+
+// Each box shows the field of its own wording; the installer's declaration
+// of correspondence shows its own registrations, whatever the declaration
+// of conformity holds.
+void TestStampa::caselleDelleSezioni()
+{
+    QFETCH(QString, tabella);
+    QFETCH(QString, campo);
+    QFETCH(QString, sezione);
+    QFETCH(int, casella);
+    auto dati = ApriEsempio();
+    QVERIFY(dati);
+    TTabella& t = tabella == u"TMateriale"_s ? dati->TMateriale : dati->TRispondenza;
+    t.Edit();
+    for (int i = 0; i < t.FieldCount(); ++i)
+        if (t.Field(i).Tipo() == TTipoCampo::Boolean && t.Field(i).Nome() != u"Semplificata"_s)
+            t.Field(i).SetAsBoolean(t.Field(i).Nome() == campo);
+    t.Post();
+    ImpostaFlag(dati->TMateriale, u"Semplificata"_s, true);
+    dati->TAttesta.Edit();
+    dati->TAttesta.FieldByName(u"CIAA"_s).SetAsBoolean(true);
+    dati->TAttesta.FieldByName(u"Albo"_s).SetAsBoolean(true);
+    dati->TAttesta.Post();
+    TStampa stampa(*dati, {});
+    stampa.Esegui({});
+    // The print tables of one copy, as during its run.
+    PreparaStampaAttesta(*dati, QString());
+    PreparaStampaRispondenza(*dati);
+    const TImpaginato impaginato = stampa.Report().Impagina();
+    QList<QPair<QPointF, bool>> trovate;
+    for (const TPagina& p : impaginato.Pagine)
+        if (p.Sezione == sezione)
+            for (const TPrimitiva& c : p.Primitive)
+                if (c.Tipo == TTipoPrimitiva::Casella)
+                    trovate.append({c.Box.topLeft(), c.Spuntata});
+    std::stable_sort(trovate.begin(), trovate.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
+    });
+    QList<bool> caselle;
+    for (const auto& c : trovate)
+        caselle << c.second;
+    QVERIFY(casella < caselle.size());
+    QList<bool> attese(caselle.size(), false);
+    attese[casella] = true;
+    QCOMPARE(caselle, attese);
 }
 
 void TestStampa::fileCollegatoRovinato_data()
