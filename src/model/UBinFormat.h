@@ -2,7 +2,7 @@
 // BinFormat: the cache files of the catalogs. One table whole: field
 // definitions, index definitions, the current index and every record. Only
 // this program writes and reads them, so the layout is our own (see
-// docs/cataloghi.md); every length and count is checked before it is trusted,
+// docs/caricamento-cataloghi.md); every length and count is checked before it is trusted,
 // and a damaged file is an error, never a partial load.
 #include <QByteArray>
 #include <QString>
