@@ -1,0 +1,271 @@
+#include "app/UMainAttesta.h"
+
+#include "app/TDichiarazioni.h"
+#include "app/TFinestraFlottante.h"
+#include "app/UIstanza.h"
+#include "app/UMessaggi.h"
+#include "platform/EErrore.h"
+#include "platform/TFinestraMessaggi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTabBar>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SenzaNome = u"Senza Nome"_s;
+
+void InstallaItaliano()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (qApp->findChild<QTranslator*>(u"Italiano"_s))
+        return;
+    auto* italiano = new QTranslator(qApp);
+    italiano->setObjectName(u"Italiano"_s);
+    if (italiano->load(u"qtbase_it"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(italiano);
+    else
+        delete italiano;
+}
+
+// The pager that shows `pagina`, docked or floating.
+QTabWidget* PagerDi(QWidget* pagina)
+{
+    for (QWidget* w = pagina ? pagina->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* pager = qobject_cast<QTabWidget*>(w))
+            return pager;
+    return nullptr;
+}
+
+} // namespace
+
+TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
+    : QMainWindow(parent), m_creaFrame(std::move(creaFrame))
+{
+    setWindowTitle(u"Quarvo_Attesta"_s);
+    setFont(QFont(u"Tahoma"_s, 8));
+    m_dichiarazioni = new TDichiarazioni(this);
+    setCentralWidget(m_dichiarazioni);
+    resize(1045, 580);
+    if (QScreen* schermo = QGuiApplication::primaryScreen())
+        move(schermo->availableGeometry().center() - rect().center());
+
+    connect(m_dichiarazioni, &TDichiarazioni::InserimentoRichiesto, this,
+            [this] { DichiarazioniInsertPage(); });
+    connect(m_dichiarazioni, &TDichiarazioni::ChiusuraRichiesta, this,
+            [this](int indice) { DichiarazioniClosePage(indice); });
+    connect(m_dichiarazioni, &TDichiarazioni::ChiusuraTutteRichiesta, this, [this] { ChiudiTutte(); });
+    connect(m_dichiarazioni, &TDichiarazioni::SgancioRichiesto, this,
+            [this](int indice) { DichiarazioniTabUnDock(m_dichiarazioni->widget(indice)); });
+    FormCreate();
+}
+
+TFMainAttesta::~TFMainAttesta()
+{
+    FormDestroy();
+}
+
+QMenu* TFMainAttesta::ListAttesta() const
+{
+    return m_dichiarazioni->ListAttesta();
+}
+
+qint64 TFMainAttesta::Handle() const
+{
+    return m_finestra ? m_finestra->Maniglia() : 0;
+}
+
+QList<TFinestraFlottante*> TFMainAttesta::FinestreFlottanti() const
+{
+    QList<TFinestraFlottante*> vive;
+    for (const auto& f : m_flottanti)
+        if (f)
+            vive << f;
+    return vive;
+}
+
+void TFMainAttesta::FormCreate()
+{
+    m_finestra = new TFinestraMessaggi(this);
+    m_finestra->Visibile = [this] { return isVisible(); };
+    m_finestra->PrimoPiano = [this] { PortaInPrimoPiano(); };
+    ScriviHandle(Handle());
+    // No taskbar interface exists here (see docs/architettura.md).
+    IsWindows7 = true;
+    InstallaItaliano();
+    StilePredefinito = u"Office2010Blue"_s;
+    CambiaStile(StilePredefinito);
+}
+
+void TFMainAttesta::FormDestroy()
+{
+    if (m_distrutta)
+        return;
+    m_distrutta = true;
+    ScriviHandle(0);
+}
+
+void TFMainAttesta::FormShow()
+{
+    DichiarazioniInsertPage();
+}
+
+void TFMainAttesta::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    // Only the first show opens a document: coming back from minimised does not.
+    if (!m_mostrata) {
+        m_mostrata = true;
+        FormShow();
+    }
+}
+
+void TFMainAttesta::PortaInPrimoPiano()
+{
+    if (isMinimized() || isHidden())
+        showNormal();
+    raise();
+    activateWindow();
+    emit PortataInPrimoPiano();
+}
+
+QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
+{
+    QPointer<QWidget> nuova = pagina ? pagina : new QWidget;
+    const bool riuscito = EseguiProteggendo(
+        [&] {
+            auto* layout = new QVBoxLayout(nuova);
+            layout->setContentsMargins(0, 0, 0, 0);
+            TFrameDocumento* frame = m_creaFrame(nuova);
+            frame->setObjectName(u"Frame"_s);
+            layout->addWidget(frame);
+            frame->MyCreate(nuova);
+            connect(frame, &TFrameDocumento::NomeFileCambiato, nuova, [nuova](const QString& nome) {
+                QTabWidget* pager = PagerDi(nuova);
+                const int indice = pager ? pager->indexOf(nuova) : -1;
+                if (indice < 0)
+                    return;
+                pager->setTabText(indice, nome.isEmpty() ? SenzaNome : nome);
+                pager->setTabToolTip(indice, nome.isEmpty() ? SenzaNome : nome);
+            });
+            const int indice = m_dichiarazioni->addTab(nuova, SenzaNome);
+            m_dichiarazioni->setTabToolTip(indice, SenzaNome);
+            m_dichiarazioni->setCurrentIndex(indice);
+        },
+        this);
+    if (!riuscito) {
+        delete nuova;
+        return nullptr;
+    }
+    return nuova;
+}
+
+TFrameDocumento* TFMainAttesta::FindFrame(QTabWidget* pager, int indice)
+{
+    QWidget* pagina = pager ? pager->widget(indice) : nullptr;
+    if (!pagina)
+        return nullptr;
+    for (QObject* figlio : pagina->children())
+        if (auto* frame = qobject_cast<TFrameDocumento*>(figlio))
+            return frame;
+    return nullptr;
+}
+
+bool TFMainAttesta::ChiudiDocumento(TFrameDocumento* frame)
+{
+    if (!frame)
+        return true;
+    return EseguiProteggendo(
+        [&] {
+            if (frame->Modificato() &&
+                DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s, TRisposta::Si, this) ==
+                    TRisposta::Si)
+                frame->FileSalvaExecute(); // a cancelled save dialog closes without saving
+            frame->MyDestroy();
+            delete frame;
+        },
+        this);
+}
+
+bool TFMainAttesta::DichiarazioniClosePage(int indice)
+{
+    QWidget* pagina = m_dichiarazioni->widget(indice);
+    if (!pagina || !ChiudiDocumento(FindFrame(m_dichiarazioni, indice)))
+        return false;
+    m_dichiarazioni->removeTab(m_dichiarazioni->indexOf(pagina));
+    delete pagina;
+    return true;
+}
+
+bool TFMainAttesta::ChiudiTutte()
+{
+    while (m_dichiarazioni->count() > 0)
+        if (!DichiarazioniClosePage(0))
+            return false;
+    return true;
+}
+
+TFinestraFlottante* TFMainAttesta::DichiarazioniTabUnDock(QWidget* pagina)
+{
+    const int indice = m_dichiarazioni->indexOf(pagina);
+    if (indice < 0)
+        return nullptr;
+    const QString titolo = m_dichiarazioni->tabText(indice);
+    m_dichiarazioni->removeTab(indice);
+    auto* finestra = new TFinestraFlottante(pagina, titolo, this);
+    finestra->setPalette(palette());
+    finestra->OnClose = [this](TFinestraFlottante* f) { return TabClose(f); };
+    finestra->resize(size());
+    m_flottanti << finestra;
+    finestra->show();
+    return finestra;
+}
+
+bool TFMainAttesta::TabClose(TFinestraFlottante* finestra)
+{
+    return ChiudiDocumento(FindFrame(finestra->Pager(), 0));
+}
+
+bool TFMainAttesta::FormCloseQuery()
+{
+    if (DomandaConferma(u"Vuoi veramente uscire dal programma?"_s, TRisposta::No, this) == TRisposta::No)
+        return false;
+    // Pending edits are posted first, so an unfinished edit asks to be saved.
+    auto posta = [this](TFrameDocumento* frame) {
+        return !frame || EseguiProteggendo([frame] { frame->PostaModifichePendenti(); }, this);
+    };
+    while (m_dichiarazioni->count() > 0) {
+        m_dichiarazioni->setCurrentIndex(0);
+        if (!posta(FindFrame(m_dichiarazioni, 0)) || !DichiarazioniClosePage(0))
+            return false;
+    }
+    // Floating tabs are documents too.
+    for (TFinestraFlottante* f : FinestreFlottanti()) {
+        if (!posta(FindFrame(f->Pager(), 0)) || !TabClose(f))
+            return false;
+        f->OnClose = nullptr;
+        f->close();
+    }
+    return true;
+}
+
+void TFMainAttesta::closeEvent(QCloseEvent* evento)
+{
+    if (FormCloseQuery())
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+void TFMainAttesta::CambiaStile(const QString& tema)
+{
+    m_stili = StiliDelTema(tema, IsWindows7 ? TVersioneSistema::Windows7 : TVersioneSistema::Precedente);
+    qApp->setPalette(TavolozzaDelTema(m_stili));
+    qApp->setStyleSheet(FoglioDelTema(m_stili));
+}

@@ -1,0 +1,52 @@
+#include "TFrameProva.h"
+
+#include "platform/EErrore.h"
+
+using namespace Qt::StringLiterals;
+
+int TFrameProva::s_contatore = 0;
+
+TFrameProva::TFrameProva(QWidget* parent) : TFrameDocumento(parent), numero(++s_contatore) {}
+
+TFrameProva::~TFrameProva()
+{
+    Registro() << u"distrutto %1"_s.arg(numero);
+}
+
+QStringList& TFrameProva::Registro()
+{
+    static QStringList r;
+    return r;
+}
+
+void TFrameProva::MyCreate(QWidget* pagina)
+{
+    Registro() << u"MyCreate %1 %2"_s.arg(numero).arg(pagina == parentWidget() ? u"pagina"_s : u"altro"_s);
+}
+
+void TFrameProva::MyDestroy()
+{
+    Registro() << u"MyDestroy %1"_s.arg(numero);
+}
+
+bool TFrameProva::FileSalvaExecute()
+{
+    Registro() << u"Salva %1"_s.arg(numero);
+    if (!erroreSalvataggio.isEmpty())
+        throw EErrore(erroreSalvataggio);
+    if (salvataggioAnnullato)
+        return false;
+    modificato = false;
+    if (!nomeDopoSalvataggio.isEmpty())
+        emit NomeFileCambiato(nomeDopoSalvataggio);
+    return true;
+}
+
+void TFrameProva::PostaModifichePendenti()
+{
+    Registro() << u"Posta %1"_s.arg(numero);
+    if (modificaInSospeso) {
+        modificaInSospeso = false;
+        modificato = true;
+    }
+}

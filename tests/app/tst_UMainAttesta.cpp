@@ -1,0 +1,382 @@
+#include "TFrameProva.h"
+#include "app/TApplicazione.h"
+#include "app/TDichiarazioni.h"
+#include "app/TFinestraFlottante.h"
+#include "app/UIstanza.h"
+#include "app/UMainAttesta.h"
+#include "app/UMessaggi.h"
+#include "platform/EErrore.h"
+#include "platform/TFileIni.h"
+#include "platform/TFinestraMessaggi.h"
+#include "platform/UFinestre.h"
+
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TRisposta)
+
+namespace {
+
+const QString DomandaSalva = u"Documento modificato. Vuoi salvare le variazioni?"_s;
+const QString DomandaUscita = u"Vuoi veramente uscire dal programma?"_s;
+
+// Answers the questions in turn and records them with their default button.
+struct TRisposte
+{
+    QList<TRisposta> risposte;
+    QStringList domande; // "text|default"
+    QStringList errori;
+
+    TRisposte()
+    {
+        ImpostaRisponditore({[](const QString&) {},
+                             [this](const QString& t, TRisposta predefinita) {
+                                 domande << t + (predefinita == TRisposta::Si ? u"|Si"_s : u"|No"_s);
+                                 return risposte.isEmpty() ? TRisposta::Nessuna : risposte.takeFirst();
+                             },
+                             [this](const QString& t) { errori << t; }});
+    }
+    ~TRisposte() { ImpostaRisponditore({}); }
+};
+
+TFrameProva* Frame(QTabWidget* pager, int i)
+{
+    return qobject_cast<TFrameProva*>(TFMainAttesta::FindFrame(pager, i));
+}
+
+std::unique_ptr<TFMainAttesta> NuovaFinestra()
+{
+    auto w = std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
+    w->show();
+    return w;
+}
+
+int ConRegistro(const QString& voce)
+{
+    return int(TFrameProva::Registro().count(voce));
+}
+
+} // namespace
+
+class TestMainAttesta : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TFrameProva::Registro().clear(); }
+
+    void creazioneEAperturaSchede()
+    {
+        TFileIni ini(FileIstanza());
+        {
+            auto w = NuovaFinestra();
+            QCOMPARE(w->windowTitle(), u"Quarvo_Attesta"_s);
+            QCOMPARE(w->size(), QSize(1045, 580));
+            QCOMPARE(w->StilePredefinito, u"Office2010Blue"_s);
+            QCOMPARE(QLocale().language(), QLocale::Italian);
+            QVERIFY(w->Handle() > 0);
+            QCOMPARE(ini.LeggiIntero(u"Attesta"_s, u"Handle"_s, -1), int(w->Handle()));
+            QVERIFY(FinestraVisibile(w->Handle()));
+
+            TDichiarazioni* d = w->Dichiarazioni();
+            QCOMPARE(d->count(), 1);
+            QCOMPARE(d->tabText(0), u"Senza Nome"_s);
+            QCOMPARE(TFMainAttesta::FindFrame(d, 0)->objectName(), u"Frame"_s);
+            QVERIFY(TFrameProva::Registro().filter(u"MyCreate"_s).first().endsWith(u" pagina"_s));
+            d->PulsanteInserisci()->click();
+            d->PulsanteInserisci()->click();
+            QCOMPARE(d->count(), 3);
+            QCOMPARE(d->currentIndex(), 2);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(d->tabText(i), u"Senza Nome"_s);
+            QVERIFY(Frame(d, 0) != Frame(d, 1) && Frame(d, 1) != Frame(d, 2));
+
+            // Showing again after minimising opens nothing new.
+            w->showMinimized();
+            w->showNormal();
+            QCOMPARE(d->count(), 3);
+            TRisposte r;
+            w->ChiudiTutte();
+        }
+        QCOMPARE(ini.LeggiIntero(u"Attesta"_s, u"Handle"_s, -1), 0);
+    }
+
+    void chiusuraScheda_data()
+    {
+        QTest::addColumn<bool>("modificato");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<bool>("domanda");
+        QTest::addColumn<bool>("salvato");
+        QTest::newRow("non modificato") << false << int(TRisposta::Si) << false << false;
+        QTest::newRow("modificato, Si") << true << int(TRisposta::Si) << true << true;
+        QTest::newRow("modificato, No") << true << int(TRisposta::No) << true << false;
+        QTest::newRow("modificato, chiusa la domanda") << true << int(TRisposta::Nessuna) << true << false;
+    }
+    void chiusuraScheda()
+    {
+        QFETCH(bool, modificato);
+        QFETCH(int, risposta);
+        QFETCH(bool, domanda);
+        QFETCH(bool, salvato);
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        TFrameProva* f = Frame(d, 0);
+        f->modificato = modificato;
+        f->modificaInSospeso = true; // not posted by a tab close
+        const int n = f->numero;
+        TRisposte r;
+        r.risposte << TRisposta(risposta);
+        emit d->tabCloseRequested(0);
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(r.domande, domanda ? QStringList{DomandaSalva + u"|Si"_s} : QStringList());
+        QCOMPARE(ConRegistro(u"Salva %1"_s.arg(n)), int(salvato));
+        QCOMPARE(ConRegistro(u"Posta %1"_s.arg(n)), 0);
+        // The data module goes before the frame.
+        const int distrutto = TFrameProva::Registro().indexOf(u"distrutto %1"_s.arg(n));
+        QVERIFY(distrutto > TFrameProva::Registro().indexOf(u"MyDestroy %1"_s.arg(n)));
+        QVERIFY(TFrameProva::Registro().indexOf(u"MyDestroy %1"_s.arg(n)) >= 0);
+        w->ChiudiTutte();
+    }
+
+    void salvataggioNonRiuscito()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        TFrameProva* f = Frame(d, 0);
+        f->modificato = true;
+        f->erroreSalvataggio = u"Impossibile scrivere il file"_s;
+        TRisposte r;
+        r.risposte << TRisposta::Si;
+        QVERIFY(!w->DichiarazioniClosePage(0));
+        QCOMPARE(r.errori, QStringList{u"Impossibile scrivere il file"_s});
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(Frame(d, 0), f);
+        // Cancelling the save dialog of an unnamed document closes without saving.
+        f->erroreSalvataggio.clear();
+        f->salvataggioAnnullato = true;
+        r.risposte << TRisposta::Si;
+        QVERIFY(w->DichiarazioniClosePage(0));
+        QCOMPARE(d->count(), 0);
+    }
+
+    void uscita_data()
+    {
+        QTest::addColumn<QList<TRisposta>>("risposte");
+        QTest::addColumn<QStringList>("domande");
+        QTest::addColumn<int>("schedeRimaste");
+        QTest::addColumn<int>("salvati");
+        QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s} << 2 << 0;
+        // The second tab has an unposted edit: posting it makes it modified.
+        QTest::newRow("Si")
+            << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::Si}
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0 << 2;
+        QTest::newRow("domanda chiusa, poi No")
+            << QList<TRisposta>{TRisposta::Nessuna, TRisposta::No, TRisposta::No}
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0 << 0;
+    }
+    void uscita()
+    {
+        QFETCH(QList<TRisposta>, risposte);
+        QFETCH(QStringList, domande);
+        QFETCH(int, schedeRimaste);
+        QFETCH(int, salvati);
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        Frame(d, 0)->modificato = true;
+        Frame(d, 1)->modificaInSospeso = true;
+        TRisposte r;
+        r.risposte = risposte;
+        const bool chiusa = w->close();
+        QCOMPARE(chiusa, schedeRimaste == 0);
+        QCOMPARE(r.domande, domande);
+        QCOMPARE(d->count(), schedeRimaste);
+        QCOMPARE(TFrameProva::Registro().filter(u"Salva"_s).size(), salvati);
+        QCOMPARE(TFrameProva::Registro().filter(u"Posta"_s).size(), schedeRimaste ? 0 : 2);
+        w->ChiudiTutte();
+    }
+
+    void uscitaInterrottaDaUnSalvataggio()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        Frame(d, 1)->modificato = true;
+        Frame(d, 1)->erroreSalvataggio = u"Disco pieno"_s;
+        TRisposte r;
+        r.risposte << TRisposta::Si << TRisposta::Si;
+        QVERIFY(!w->close());
+        QCOMPARE(r.errori, QStringList{u"Disco pieno"_s});
+        QCOMPARE(d->count(), 1);
+        QVERIFY(w->isVisible());
+        Frame(d, 0)->erroreSalvataggio.clear();
+        w->ChiudiTutte();
+    }
+
+    void didascaliaDalNomeFile()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        TFrameProva* f = Frame(d, 0);
+        emit f->NomeFileCambiato(u"/home/mario/Impianto Rossi.DTP"_s);
+        QCOMPARE(d->tabText(0), u"/home/mario/Impianto Rossi.DTP"_s);
+        emit f->NomeFileCambiato(QString());
+        QCOMPARE(d->tabText(0), u"Senza Nome"_s);
+        w->ChiudiTutte();
+    }
+
+    void listaDichiarazioni()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        emit Frame(d, 1)->NomeFileCambiato(u"/dati/B&C.DTP"_s);
+        d->setCurrentIndex(0);
+        d->RiempiLista();
+        const auto voci = w->ListAttesta()->actions();
+        QCOMPARE(voci.size(), 2);
+        QCOMPARE(voci[0]->text(), u"Senza Nome"_s);
+        QCOMPARE(voci[1]->text(), u"/dati/B&&C.DTP"_s);
+        QVERIFY(voci[0]->isChecked() && !voci[1]->isChecked());
+        voci[1]->trigger();
+        QCOMPARE(d->currentIndex(), 1);
+        QCOMPARE(w->ListAttesta()->objectName(), u"ListAttesta"_s);
+        QCOMPARE(d->PulsanteLista()->toolTip(), u"Lista dichiarazioni"_s);
+        QCOMPARE(d->PulsanteInserisci()->toolTip(), u"Nuova dichiarazione"_s);
+        QCOMPARE(d->PulsanteChiudiTutte()->toolTip(), u"Chiudi dichiarazioni"_s);
+        QCOMPARE(d->tabBar()->tabButton(0, QTabBar::RightSide)->toolTip(), u"Chiudi"_s);
+        w->ChiudiTutte();
+    }
+
+    void chiudiDichiarazioni()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        Frame(d, 1)->modificato = true;
+        TRisposte r;
+        r.risposte << TRisposta::No;
+        d->PulsanteChiudiTutte()->click();
+        QCOMPARE(d->count(), 0);
+        QCOMPARE(r.domande, QStringList{DomandaSalva + u"|Si"_s});
+    }
+
+    void paginaSenzaFrame()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        d->addTab(new QWidget, u"vuota"_s);
+        QVERIFY(!TFMainAttesta::FindFrame(d, 1));
+        QVERIFY(!TFMainAttesta::FindFrame(d, 7));
+        TRisposte r;
+        QVERIFY(w->DichiarazioniClosePage(1));
+        QCOMPARE(d->count(), 1);
+        QVERIFY(r.domande.isEmpty());
+        w->ChiudiTutte();
+    }
+
+    void schedaSganciata()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        emit Frame(d, 1)->NomeFileCambiato(u"/dati/Sganciata.DTP"_s);
+        TFrameProva* f = Frame(d, 1);
+        const int n = f->numero;
+        f->modificato = true;
+        TFinestraFlottante* fl = w->DichiarazioniTabUnDock(d->widget(1));
+        QVERIFY(fl);
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(fl->windowTitle(), u"/dati/Sganciata.DTP"_s);
+        QCOMPARE(TFMainAttesta::FindFrame(fl->Pager(), 0), f);
+        QPointer<TFinestraFlottante> guardia(fl);
+        {
+            TRisposte r;
+            r.risposte << TRisposta::Si;
+            f->erroreSalvataggio = u"Errore"_s;
+            QVERIFY(!fl->close()); // a failed save keeps it open
+            f->erroreSalvataggio.clear();
+            r.risposte << TRisposta::Si;
+            QVERIFY(fl->close());
+            QCOMPARE(r.domande, (QStringList{DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s}));
+        }
+        QTRY_VERIFY(!guardia);
+        QCOMPARE(ConRegistro(u"MyDestroy %1"_s.arg(n)), 1);
+        w->ChiudiTutte();
+    }
+
+    void uscitaChiudeAncheLeSchedeSganciate()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        Frame(d, 1)->modificaInSospeso = true;
+        QPointer<TFinestraFlottante> fl = w->DichiarazioniTabUnDock(d->widget(1));
+        TRisposte r;
+        r.risposte << TRisposta::Si << TRisposta::No;
+        QVERIFY(w->close());
+        QCOMPARE(r.domande, (QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s}));
+        QTRY_VERIFY(!fl);
+    }
+
+    void sgancioTrascinando()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        w->DichiarazioniInsertPage();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTabBar* barra = d->tabBar();
+        const QPoint inizio = barra->tabRect(1).center();
+        QTest::mousePress(barra, Qt::LeftButton, {}, inizio);
+        QMouseEvent sposta(QEvent::MouseMove, inizio + QPoint(0, 200), barra->mapToGlobal(inizio + QPoint(0, 200)),
+                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(barra, &sposta);
+        QTRY_COMPARE(w->FinestreFlottanti().size(), 1);
+        QCOMPARE(d->count(), 1);
+        TRisposte r;
+        r.risposte << TRisposta::Si;
+        QVERIFY(w->close());
+    }
+
+    void primoPiano()
+    {
+        auto w = NuovaFinestra();
+        w->showMinimized();
+        QSignalSpy spia(w.get(), &TFMainAttesta::PortataInPrimoPiano);
+        QVERIFY(FinestraVisibile(w->Handle())); // minimised is visible
+        QVERIFY(PortaInPrimoPiano(w->Handle()));
+        QCOMPARE(spia.size(), 1);
+        QVERIFY(!w->isMinimized());
+        w->hide();
+        QVERIFY(!FinestraVisibile(w->Handle()));
+        QVERIFY(PortaInPrimoPiano(w->Handle()));
+        QVERIFY(w->isVisible());
+        w->ChiudiTutte();
+    }
+
+    void erroreNonGestitoNelCicloDegliEventi()
+    {
+        // An error escaping an event handler ends that operation only.
+        TRisposte r;
+        auto w = NuovaFinestra();
+        QTimer::singleShot(0, w.get(), [] { throw EErrore(u"Qualcosa è andato storto"_s); });
+        QTRY_COMPARE(r.errori, QStringList{u"Qualcosa è andato storto"_s});
+        QVERIFY(w->isVisible());
+        w->ChiudiTutte();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplicazione app(argc, argv);
+    TestMainAttesta t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_UMainAttesta.moc"
