@@ -572,63 +572,88 @@ void TTabella::AggiornaEofBof()
 }
 
 // Keeps this instance's rows in step after another instance (or this one)
-// stored, changed or removed record `r`.
-void TTabella::RilevaRecord(int tipo, TRecord* r)
+// stored, changed or removed record `r`; returns where `r` now stands here
+// (-1 when it does not). Positions are worked out without searching where
+// possible, so appending stays cheap on large tables.
+int TTabella::RilevaRecord(int tipo, TRecord* r)
 {
     if (m_stato == TStato::Inattiva)
-        return;
-    TRecord* corrente = (m_cursore >= 0 && m_cursore < int(m_righe.size())) ? m_righe[m_cursore] : nullptr;
-    auto it = std::find(m_righe.begin(), m_righe.end(), r);
-    const bool cera = it != m_righe.end();
-    int posVecchia = cera ? int(it - m_righe.begin()) : -1;
+        return -1;
+    const int n = int(m_righe.size());
+    const bool haCorrente = m_cursore >= 0 && m_cursore < n;
+    TRecord* corrente = haCorrente ? m_righe[m_cursore] : nullptr;
+    const bool seguiR = corrente == r;
+    int pos = -1;
+    if (tipo != Inserito) {
+        if (seguiR) {
+            pos = m_cursore;
+        } else {
+            auto it = std::find(m_righe.begin(), m_righe.end(), r);
+            pos = it != m_righe.end() ? int(it - m_righe.begin()) : -1;
+        }
+    }
+    int nuova = -1;
     if (tipo == Eliminato) {
-        if (cera) {
-            m_righe.erase(it);
-            if (corrente == r) {
-                m_cursore = std::min(posVecchia, int(m_righe.size()) - 1);
-                corrente = nullptr;
-            }
+        if (pos >= 0) {
+            m_righe.erase(m_righe.begin() + pos);
+            if (seguiR)
+                m_cursore = std::min(pos, int(m_righe.size()) - 1);
+            else if (pos < m_cursore)
+                --m_cursore;
         }
     } else {
         const bool entra = Accetta(r);
         const bool ordinata = !m_ordineCache.isEmpty();
-        if (cera && (!entra || ordinata)) {
-            m_righe.erase(m_righe.begin() + posVecchia);
-        }
-        if (entra) {
-            if (ordinata) {
-                m_righe.insert(m_righe.begin() + PosizioneOrdinata(r), r);
-            } else if (cera) {
-                // unchanged position
-            } else if (tipo == Inserito && !M().righe.empty() && M().righe.back().get() == r) {
-                m_righe.push_back(r);
-            } else {
-                Ricostruisci(corrente);
-                Emetti(TCambio::Dati);
-                return;
+        if (pos >= 0 && entra && !ordinata) {
+            nuova = pos; // unchanged position
+        } else {
+            if (pos >= 0) {
+                m_righe.erase(m_righe.begin() + pos);
+                if (!seguiR && pos < m_cursore)
+                    --m_cursore;
             }
-        } else if (corrente == r) {
-            corrente = nullptr;
+            if (entra) {
+                if (ordinata) {
+                    nuova = PosizioneOrdinata(r);
+                } else if (tipo == Inserito && !M().righe.empty() && M().righe.back().get() == r) {
+                    nuova = int(m_righe.size());
+                } else {
+                    // inserted in the middle of the insertion order
+                    Ricostruisci(seguiR ? r : corrente);
+                    Emetti(TCambio::Dati);
+                    auto it = std::find(m_righe.begin(), m_righe.end(), r);
+                    return it != m_righe.end() ? int(it - m_righe.begin()) : -1;
+                }
+                m_righe.insert(m_righe.begin() + nuova, r);
+                if (seguiR)
+                    m_cursore = nuova;
+                else if (haCorrente && nuova <= m_cursore)
+                    ++m_cursore;
+            } else if (seguiR) {
+                m_cursore = std::min(pos, int(m_righe.size()) - 1);
+            }
         }
     }
-    if (corrente) {
-        auto c = std::find(m_righe.begin(), m_righe.end(), corrente);
-        m_cursore = int(c - m_righe.begin());
-    }
-    if (m_righe.empty())
+    if (m_righe.empty()) {
         m_cursore = -1;
-    else
-        m_cursore = std::clamp(m_cursore, 0, int(m_righe.size()) - 1);
-    if (m_righe.empty())
         m_eof = m_bof = true;
+    } else {
+        m_cursore = std::clamp(m_cursore, 0, int(m_righe.size()) - 1);
+    }
     Emetti(TCambio::Dati);
+    return nuova;
 }
 
-void TTabella::NotificaAltri(int tipo, TRecord* r)
+int TTabella::NotificaAltri(int tipo, TRecord* r)
 {
+    int qui = -1;
     const auto istanze = M().istanze;
-    for (TTabella* t : istanze)
-        t->RilevaRecord(tipo, r);
+    for (TTabella* t : istanze) {
+        const int p = t->RilevaRecord(tipo, r);
+        if (t == this)
+            qui = p;
+    }
+    return qui;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -866,10 +891,9 @@ void TTabella::StoreRecord()
     }
     m_buffer.reset();
     m_stato = TStato::Browse;
-    NotificaAltri(tipo, r);
-    auto it = std::find(m_righe.begin(), m_righe.end(), r);
-    if (it != m_righe.end()) {
-        m_cursore = int(it - m_righe.begin());
+    const int qui = NotificaAltri(tipo, r);
+    if (qui >= 0) {
+        m_cursore = qui;
         m_eof = m_bof = false;
     }
 }

@@ -203,7 +203,7 @@ private:
     QVariant LeggiValore(int campo) const;
     void ScriviValore(int campo, QVariant v);
     void RicalcolaCorrente();
-    void NotificaAltri(int tipo, TRecord* r);
+    int NotificaAltri(int tipo, TRecord* r);
     void Ricostruisci(TRecord* tieni);
     bool Accetta(TRecord* r);
     bool Precede(const TRecord* a, const TRecord* b) const;
@@ -212,7 +212,7 @@ private:
     void Emetti(TCambio tipo, int campo = -1);
     void PreparaNuovo(bool inCoda);
     void StoreRecord();
-    void RilevaRecord(int tipo, TRecord* r);
+    int RilevaRecord(int tipo, TRecord* r);
     QVector<int> CampiOrdine() const;
     void RiaggiornaOrdine();
     TTabella& Radice();
