@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <poppler-qt6.h>
 
@@ -193,7 +194,8 @@ private slots:
         ConfrontaConAtteso(u"copertina.txt"_s, TReport::DumpPrimitive(p));
         // The cover's "Adatta" option stretches the logo to its box.
         r.ImpostaStretch(u"ppDBImage1"_s, true);
-        const TPrimitiva& logo = r.Impagina().Pagine[0].Primitive[0];
+        const TImpaginato adattato = r.Impagina();
+        const TPrimitiva& logo = adattato.Pagine[0].Primitive[0];
         QCOMPARE(logo.Nome, u"ppDBImage1"_s);
         QVERIFY(logo.Adatta);
     }
@@ -277,6 +279,39 @@ private slots:
                 trovata = true;
         }
         QVERIFY2(trovata, qPrintable(u"\"%1\" attesa a (%2, %3), trovata a%4"_s.arg(parola).arg(x).arg(y).arg(viste)));
+    }
+
+    // PDF/A-1b: output intent, XMP identification, every font embedded and no
+    // soft mask, also with a logo that has an alpha channel.
+    void pdfA()
+    {
+        TDocumento d;
+        QImage logo(100, 40, QImage::Format_ARGB32);
+        logo.fill(QColor(0, 0, 255, 100));
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        logo.save(&png, "PNG");
+        d.Frontespizio.Edit();
+        d.Frontespizio.FieldByName(u"Logo"_s).SetAsBytes(png.data());
+        d.Frontespizio.Post();
+        TReport r;
+        r.Carica(Modello);
+        d.Collega(r);
+        const QString pdf = QDir::temp().filePath(u"pdfa.pdf"_s);
+        r.StampaPdf(pdf);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray byte = f.readAll();
+        QVERIFY(byte.contains("/OutputIntents"));
+        QVERIFY(byte.contains("GTS_PDFA1"));
+        QVERIFY(byte.contains("pdfaid:part"));
+        QVERIFY(!QRegularExpression(u"/SMask \\d+ 0 R"_s).match(QString::fromLatin1(byte)).hasMatch());
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        QVERIFY(doc);
+        const auto fonts = doc->fonts();
+        QVERIFY(!fonts.isEmpty());
+        for (const Poppler::FontInfo& font : fonts)
+            QVERIFY2(font.isEmbedded(), qPrintable(font.name()));
     }
 
     void pagineENumeri()
@@ -407,7 +442,8 @@ private slots:
         r.BeforePrint = [&](TReport& rep) { ReportDocumentoBeforePrint(rep, cartella); };
         auto immagini = [&] {
             QStringList nomi;
-            for (const TPrimitiva& x : r.Impagina().Pagine[1].Primitive)
+            const TImpaginato pagine = r.Impagina();
+            for (const TPrimitiva& x : pagine.Pagine[1].Primitive)
                 if (x.Tipo == TTipoPrimitiva::Immagine)
                     nomi << u"%1 %2x%3"_s.arg(x.Nome).arg(x.Immagine.width()).arg(x.Immagine.height());
             return nomi.join(u", "_s);
