@@ -164,6 +164,53 @@ private slots:
         QVERIFY(!r.SezioneVisibile(u"Nascosta"_s));
     }
 
+    // Each record from a new page; a long rich text continues on the next
+    // page, the fixed row stays on the first; a damaged text stops the run.
+    void riccoCheCresce()
+    {
+        TTabella quadri(u"TQuadri"_s);
+        quadri.AddField(u"Titolo"_s, TTipoCampo::String, 100);
+        quadri.AddField(u"Norme"_s, TTipoCampo::Memo);
+        quadri.Open();
+        QByteArray lungo = "{\\rtf1\\ansi ";
+        for (int i = 1; i <= 60; ++i)
+            lungo += "Paragrafo " + QByteArray::number(i) + "\\par ";
+        lungo += "}";
+        for (const QByteArray& norme : {lungo, QByteArray("{\\rtf1 Breve}")}) {
+            quadri.Append();
+            quadri.FieldByName(u"Titolo"_s).SetAsString(u"QUADRO"_s);
+            quadri.FieldByName(u"Norme"_s).SetAsBytes(norme);
+            quadri.Post();
+        }
+        TReport r;
+        r.Carica(QStringLiteral(ATTESTA_TEST_DATA "/layout/ricco.rtm"));
+        r.ImpostaPipeline(u"PipelineQuadri"_s, &quadri);
+        TImpaginato p = r.Impagina();
+        QCOMPARE(p.Pagine.size(), 3);
+        const QString testo = TReport::DumpPrimitive(p);
+        const QStringList pagine = testo.split(u"pagina "_s, Qt::SkipEmptyParts);
+        QCOMPARE(pagine.size(), 3);
+        QVERIFY(pagine[0].contains(u"\"Paragrafo 1\""_s));
+        QVERIFY(pagine[0].contains(u"\"Data\""_s));
+        QVERIFY(pagine[1].contains(u"\"Paragrafo 60\""_s));
+        QVERIFY(!pagine[1].contains(u"\"Data\""_s));
+        QVERIFY(pagine[2].contains(u"\"Breve\""_s));
+        // Every paragraph once.
+        for (int i = 1; i <= 60; ++i)
+            QCOMPARE(testo.count(u"\"Paragrafo %1\""_s.arg(i)), 1);
+        // The continued text starts at the top of the band, above the footer.
+        for (const TPrimitiva& x : p.Pagine[1].Primitive)
+            if (x.Tipo == TTipoPrimitiva::TestoRicco) {
+                QCOMPARE(x.Box.top(), 0.0);
+                QVERIFY(x.Box.bottom() <= 284.3 - 29.1 + 0.01);
+            }
+
+        quadri.Edit();
+        quadri.FieldByName(u"Norme"_s).SetAsBytes("{\\rtf1 {\\b aperto");
+        quadri.Post();
+        QVERIFY_THROWS_EXCEPTION(EErrore, r.Impagina());
+    }
+
     void pdf()
     {
         TRighe d;
