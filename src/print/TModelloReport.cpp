@@ -2,6 +2,7 @@
 
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
+#include "print/myChkBox.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -279,16 +280,10 @@ private:
             e.HaW = e.HaH = true;
             QString s = Attr(n, "style", u"Checkmark and Box"_s);
             e.Carattere.Grassetto = e.Carattere.Corsivo = e.Carattere.Sottolineato = false;
-            if (s == u"Checkmark and Box")
-                e.Stile = TStileCasella::SpuntaEQuadrato;
-            else if (s == u"X and Box")
-                e.Stile = TStileCasella::XEQuadrato;
-            else if (s == u"Checkmark only")
-                e.Stile = TStileCasella::SoloSpunta;
-            else if (s == u"X only")
-                e.Stile = TStileCasella::SoloX;
-            else
+            const auto stile = TmyCustomCheckBox::StileDaNome(s);
+            if (!stile)
                 Errore(n.offset_debug(), u"stile di casella sconosciuto \"%1\""_s.arg(s));
+            e.Stile = *stile;
         }
         if (e.Tipo == TTipoElemento::Rettangolo) {
             e.Riempimento = Colore(n, "fill", Qt::white);
