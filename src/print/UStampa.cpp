@@ -154,8 +154,12 @@ QString TStampa::Esegui(const QStringList& copie)
         ~TFine()
         {
             s.Pulisci();
-            s.m_dati.PrintAttesta.Close();
-            s.m_dati.PrintRispondenza.Close();
+            try {
+                s.m_dati.PrintAttesta.Close();
+                s.m_dati.PrintRispondenza.Close();
+            } catch (...) {
+                // Closing only discards the copies; nothing to report.
+            }
         }
     } fine{*this};
 
