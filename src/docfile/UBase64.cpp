@@ -63,10 +63,25 @@ QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n)
     QByteArray out;
     out.resize(qsizetype(n / 4 * 3 + 3));
     char* p = out.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(testo);
     std::uint32_t accumulo = 0;
     int bit = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int v = kValori[static_cast<unsigned char>(testo[i])];
+    std::size_t i = 0;
+    while (i < n) {
+        // Whole groups of four alphabet characters, the bulk of any line.
+        if (bit == 0 && i + 4 <= n) {
+            const int a = kValori[s[i]], b = kValori[s[i + 1]], c = kValori[s[i + 2]], d = kValori[s[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) |
+                                        (std::uint32_t(c) << 6) | std::uint32_t(d);
+                *p++ = char(v >> 16);
+                *p++ = char((v >> 8) & 0xFF);
+                *p++ = char(v & 0xFF);
+                i += 4;
+                continue;
+            }
+        }
+        const int v = kValori[s[i++]];
         if (v < 0)
             continue;
         accumulo = (accumulo << 6) | std::uint32_t(v);
