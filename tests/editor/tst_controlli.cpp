@@ -1,0 +1,191 @@
+// Data-aware controls over a plain table: user changes put the record into
+// edit and write the field without posting; the controls follow the cursor.
+#include "app/UMessaggi.h"
+#include "editor/TDBCheckBox.h"
+#include "editor/TDBComboBox.h"
+#include "editor/TDBDateEdit.h"
+#include "editor/TDBEdit.h"
+#include "editor/TDBGrid.h"
+#include "editor/TDBMemo.h"
+#include "editor/TDataSource.h"
+#include "editor/TModelloTabella.h"
+#include "editor/TNavigatore.h"
+#include "model/TTabella.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestControlli : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTabella> t;
+    std::unique_ptr<TDataSource> ds;
+    QStringList errori;
+
+private slots:
+    void init()
+    {
+        errori.clear();
+        TRisponditore r;
+        r.errore = [this](const QString& s) { errori << s; };
+        r.messaggio = [this](const QString& s) { errori << s; };
+        ImpostaRisponditore(r);
+        t = std::make_unique<TTabella>(u"T"_s);
+        t->AddField(u"Nome"_s, TTipoCampo::String, 10);
+        t->AddField(u"Note"_s, TTipoCampo::Memo);
+        t->AddField(u"Flag"_s, TTipoCampo::Boolean);
+        t->AddField(u"Data"_s, TTipoCampo::Date);
+        t->Open();
+        for (const char* n : {"uno", "due"}) {
+            t->Append();
+            t->FieldByName(u"Nome"_s).SetAsString(QString::fromLatin1(n));
+            t->Post();
+        }
+        t->First();
+        ds = std::make_unique<TDataSource>();
+        ds->SetDataSet(t.get());
+    }
+    void cleanup()
+    {
+        ds.reset();
+        t.reset();
+        ImpostaRisponditore({});
+    }
+
+    void digitareScriveSenzaConfermare()
+    {
+        TDBEdit ed;
+        ed.Collega(ds.get(), u"Nome"_s);
+        QCOMPARE(ed.text(), u"uno"_s);
+        QCOMPARE(ed.maxLength(), 10);
+        QTest::keyClicks(&ed, u"X"_s);
+        QCOMPARE(t->State(), TStato::Edit);
+        QCOMPARE(t->FieldByName(u"Nome"_s).AsString(), u"unoX"_s);
+        QCOMPARE(t->RecordCount(), 2);
+        // Not posted: cancelling brings the stored value back, into the edit too.
+        t->Cancel();
+        QCOMPARE(t->FieldByName(u"Nome"_s).AsString(), u"uno"_s);
+        QCOMPARE(ed.text(), u"uno"_s);
+        QTest::keyClicks(&ed, u"Y"_s);
+        t->Post();
+        QCOMPARE(t->ValoreRiga(0, 0).toByteArray(), QByteArray("unoY"));
+    }
+
+    void ilControlloSegueIlCursore()
+    {
+        TDBEdit ed;
+        TDBCheckBox cb;
+        TDBDateEdit dt;
+        ed.Collega(ds.get(), u"Nome"_s);
+        cb.Collega(ds.get(), u"Flag"_s);
+        dt.Collega(ds.get(), u"Data"_s);
+        t->Next();
+        QCOMPARE(ed.text(), u"due"_s);
+        t->Edit();
+        t->FieldByName(u"Flag"_s).SetAsBoolean(true);
+        t->FieldByName(u"Data"_s).SetAsDate(QDate(2024, 3, 5));
+        QVERIFY(cb.isChecked());
+        QCOMPARE(dt.date(), QDate(2024, 3, 5));
+        QCOMPARE(dt.text(), u"05/03/2024"_s);
+        t->Post();
+        t->First();
+        QVERIFY(!cb.isChecked());
+        QCOMPARE(dt.date(), TDBDateEdit::DataNulla()); // null date: empty box
+    }
+
+    void casellaMemoComboEData()
+    {
+        TDBCheckBox cb;
+        TDBMemo mm;
+        TDBComboBox cmb;
+        TDBDateEdit dt;
+        cb.Collega(ds.get(), u"Flag"_s);
+        mm.Collega(ds.get(), u"Note"_s);
+        cmb.addItems({u"uno"_s, u"tre"_s});
+        cmb.Collega(ds.get(), u"Nome"_s);
+        dt.Collega(ds.get(), u"Data"_s);
+        int click = 0;
+        connect(&cb, &TDBCheckBox::Click, this, [&](TDBCheckBox*) {
+            // The field is written before the rules run.
+            QCOMPARE(t->FieldByName(u"Flag"_s).AsBoolean(), true);
+            ++click;
+        });
+        cb.click();
+        QCOMPARE(click, 1);
+        QCOMPARE(t->State(), TStato::Edit);
+        mm.setPlainText(u"riga 1\nriga 2"_s);
+        QCOMPARE(t->FieldByName(u"Note"_s).AsString(), u"riga 1\r\nriga 2"_s);
+        cmb.textActivated(u"tre"_s);
+        QCOMPARE(t->FieldByName(u"Nome"_s).AsString(), u"tre"_s);
+        dt.setDate(QDate(2020, 1, 31));
+        QCOMPARE(t->FieldByName(u"Data"_s).AsDate(), QDate(2020, 1, 31));
+        t->Cancel();
+        QCOMPARE(cmb.currentText(), u"uno"_s);
+        QVERIFY(!cb.isChecked());
+        QVERIFY(mm.toPlainText().isEmpty());
+        // Rule flips do not raise the click event.
+        cb.Imposta(true);
+        QCOMPARE(click, 1);
+        QVERIFY(t->FieldByName(u"Flag"_s).AsBoolean());
+    }
+
+    void sorgenteSpentaOChiusa()
+    {
+        TDBEdit ed;
+        ed.Collega(ds.get(), u"Nome"_s);
+        ds->SetEnabled(false);
+        QVERIFY(ed.text().isEmpty());
+        QTest::keyClicks(&ed, u"Z"_s);
+        QCOMPARE(t->State(), TStato::Browse);
+        ds->SetEnabled(true);
+        QCOMPARE(ed.text(), u"uno"_s);
+        t->Close();
+        QVERIFY(ed.text().isEmpty());
+    }
+
+    void grigliaConfermaOgniCella()
+    {
+        TDBGrid g(ds.get(), {{u"Nome"_s, u"Nome"_s}, {u"Flag"_s, u"Flag"_s, TColonnaDB::Casella}});
+        TModelloTabella* m = g.Modello();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), u"Nome"_s);
+        QVERIFY(m->setData(m->index(1, 0), u"DUE"_s, Qt::EditRole));
+        QCOMPARE(t->State(), TStato::Browse);
+        QCOMPARE(t->RecNo(), 1);
+        QCOMPARE(t->ValoreRiga(1, 0).toByteArray(), QByteArray("DUE"));
+        QVERIFY(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(t->ValoreRiga(0, 2).toBool(), true);
+        QCOMPARE(m->data(m->index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        // The grid's current row follows the cursor.
+        t->Last();
+        QCOMPARE(g.Vista()->currentIndex().row(), 1);
+    }
+
+    void navigatore()
+    {
+        TDBGrid g(ds.get(), {{u"Nome"_s, u"Nome"_s}});
+        TNavigatore* n = g.Navigatore();
+        const QStringList attesi = {u"Inizio"_s, u"Precedente"_s, u"Prossimo"_s, u"Ultimo"_s, u"Aggiungi"_s,
+                                    u"Cancella"_s, u"Modifica"_s, u"Conferma"_s, u"Annulla"_s, u"Aggiorna"_s};
+        for (int i = 0; i < attesi.size(); ++i)
+            QCOMPARE(n->Bottone(TNavigatore::Pulsante(i))->toolTip(), attesi[i]);
+        n->Esegui(TNavigatore::Ultimo);
+        QCOMPARE(t->RecNo(), 1);
+        n->Esegui(TNavigatore::Cancella); // no question
+        QCOMPARE(t->RecordCount(), 1);
+        QCOMPARE(g.Modello()->rowCount(), 1);
+        n->Esegui(TNavigatore::Aggiungi);
+        QCOMPARE(t->State(), TStato::Insert);
+        n->Esegui(TNavigatore::Annulla);
+        QCOMPARE(t->RecordCount(), 1);
+        n->Esegui(TNavigatore::Cancella);
+        QCOMPARE(g.Modello()->rowCount(), 0);
+        QVERIFY(errori.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestControlli)
+#include "tst_controlli.moc"

@@ -1,0 +1,186 @@
+// Save, save as and open from the frame, with the dialogs answered here.
+#include "UProvaFrame.h"
+#include "editor/TDBCheckBox.h"
+#include "editor/TDBEdit.h"
+#include "editor/TDBMemo.h"
+#include "editor/TPager.h"
+#include "editor/UPaginaFrontespizio.h"
+#include "editor/UPaginaMateriali.h"
+#include "editor/UTabDettagliata.h"
+#include "editor/UTabSemplificata.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDocumentoFile : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TRegistroMessaggi> reg;
+    std::unique_ptr<QTemporaryDir> cartella;
+    QList<TImpostazioniDialogo> dialoghi; // what each dialog was shown with
+    QStringList risposte;                 // what the "user" answers, in turn
+
+    void Rispondi(TFrameAttesta* f)
+    {
+        f->SetSceltaFile([this](const TImpostazioniDialogo& d, QWidget*) {
+            dialoghi << d;
+            return risposte.isEmpty() ? QString() : risposte.takeFirst();
+        });
+    }
+    QString Percorso(const QString& nome) const { return cartella->filePath(nome); }
+    static TDBCheckBox* Box(TProvaFrame& p, int tag) { return p.f->CaselleAllegati().at(tag); }
+
+private slots:
+    void init()
+    {
+        reg = std::make_unique<TRegistroMessaggi>();
+        cartella = std::make_unique<QTemporaryDir>();
+        dialoghi.clear();
+        risposte.clear();
+    }
+    void cleanup()
+    {
+        reg.reset();
+        cartella.reset();
+    }
+
+    void salvaNuovoEDiNuovo()
+    {
+        TProvaFrame p;
+        Rispondi(p.f);
+        QStringList nomi;
+        QObject::connect(p.f, &TFrameDocumento::NomeFileCambiato, p.f, [&](const QString& n) { nomi << n; });
+        risposte << Percorso(u"prova"_s);
+        QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Rossi"_s);
+        QVERIFY(p.f->FileSalvaExecute());
+        QCOMPARE(dialoghi.size(), 1);
+        QVERIFY(dialoghi[0].Salva);
+        QCOMPARE(dialoghi[0].Titolo, u"File documento Quarvo_Attesta"_s);
+        QCOMPARE(dialoghi[0].Estensione, u"dtp"_s);
+        QCOMPARE(dialoghi[0].Filtro, u"Documento DTP|*.DTP|Tutti i Files|*.*"_s);
+        QVERIFY(dialoghi[0].NomeFile.isEmpty());
+        const QString file = Percorso(u"prova.dtp"_s);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(p.f->NomeFile(), file);
+        QCOMPARE(nomi.last(), file);
+        QVERIFY(!p.f->Modificato());
+
+        // A named document is written again without any dialog.
+        QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u" bis"_s);
+        QVERIFY(p.f->FileSalvaExecute());
+        QCOMPARE(dialoghi.size(), 1);
+        TProvaFrame q;
+        Rispondi(q.f);
+        risposte << file;
+        QVERIFY(q.f->FileApriExecute());
+        QCOMPARE(q.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Rossi bis"_s);
+
+        // Save as proposes the current path; cancelling changes nothing.
+        QVERIFY(!p.f->FileSalvaComeExecute());
+        QCOMPARE(dialoghi.last().NomeFile, file);
+        QCOMPARE(p.f->NomeFile(), file);
+        QVERIFY(reg->errori.isEmpty());
+    }
+
+    void annullaEAltraEstensione()
+    {
+        TProvaFrame p;
+        Rispondi(p.f);
+        QVERIFY(!p.f->FileSalvaExecute()); // cancelled
+        QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
+        risposte << Percorso(u"copia.xml"_s);
+        QVERIFY(p.f->FileSalvaExecute());
+        QVERIFY(QFile::exists(Percorso(u"copia.xml"_s)));
+        QCOMPARE(p.f->NomeFile(), Percorso(u"copia.xml"_s));
+    }
+
+    void erroreDiScrittura()
+    {
+        TProvaFrame p;
+        Rispondi(p.f);
+        risposte << Percorso(u"manca/doc.DTP"_s);
+        QVERIFY(!EseguiProteggendo([&] { p.f->FileSalvaExecute(); }));
+        QCOMPARE(reg->errori.size(), 1);
+        // The chosen ".DTP" name is already in the caption.
+        QCOMPARE(p.f->NomeFile(), Percorso(u"manca/doc.DTP"_s));
+    }
+
+    void andataERitorno()
+    {
+        const QString file = Percorso(u"doc.DTP"_s);
+        {
+            TProvaFrame p;
+            Rispondi(p.f);
+            QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Cliente Srl"_s);
+            for (int t : {0, 1, 8, 3, 10})
+                Box(p, t)->click();
+            auto* m = p.f->PageTipologieDeiMateriali;
+            m->AdvOfficePager2->setCurrentIndex(1);
+            m->TabSemplificata->ui.cbAltra->click();
+            p.f->PageTipologieDeiMateriali->TabSemplificata->ui.mmDocumentazione->setPlainText(u"cavi"_s);
+            risposte << file;
+            QVERIFY(p.f->FileSalvaExecute());
+        }
+        TProvaFrame q;
+        Rispondi(q.f);
+        auto* m = q.f->PageTipologieDeiMateriali;
+        risposte << file;
+        QVERIFY(q.f->FileApriExecute());
+        QCOMPARE(dialoghi.last().Titolo, u"File documento Quarvo_Attesta"_s);
+        QCOMPARE(dialoghi.last().Estensione, u"DTP"_s);
+        QVERIFY(!dialoghi.last().Salva);
+        QVERIFY(reg->messaggi.isEmpty());
+        QCOMPARE(q.f->NomeFile(), file);
+        QVERIFY(!q.f->Modificato());
+        QCOMPARE(q.f->PageFrontespizio->ui.edCommittente->text(), u"Cliente Srl"_s);
+        QVERIFY(Box(q, 0)->isChecked());
+        QVERIFY(q.f->AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaIng));
+        QVERIFY(!q.f->AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaPerito));
+        // Report pages in group order, with the titles of the report lines.
+        QCOMPARE(q.f->AdvOfficePager3->count(), 3);
+        QCOMPARE(q.f->AdvOfficePager3->tabText(0), u"Relazione tecnica"_s);
+        QCOMPARE(q.f->AdvOfficePager3->tabText(1), u"Verifiche e prove funzionali di idoneità"_s);
+        QCOMPARE(q.f->AdvOfficePager3->tabText(2), u"Piano Operativo di Sicurezza"_s);
+        QCOMPARE(q.f->AdvOfficePager3->currentIndex(), 2);
+        // The stored list is shown as saved.
+        QCOMPARE(q.f->PageFrontespizio->ui.mmDocumentiAllegati->toPlainText(),
+                 u"- Dichiarazione di conformità\n- Dichiarazione di rispondenza\n- Relazione tecnica\n"
+                 "- Verifiche e prove funzionali d'idoneità\n- Piano Operativo di Sicurezza\n"_s);
+        QCOMPARE(m->AdvOfficePager2->currentWidget(), static_cast<QWidget*>(m->TabSemplificata));
+        QVERIFY(m->TabSemplificata->ui.Label13->isVisibleTo(m->TabSemplificata));
+        QCOMPARE(m->TabSemplificata->ui.mmDocumentazione->toPlainText(), u"cavi"_s);
+
+        // Opening a document without those flags takes the extras away again.
+        TProvaFrame vuoto;
+        Rispondi(vuoto.f);
+        risposte << Percorso(u"vuoto.dtp"_s);
+        QVERIFY(vuoto.f->FileSalvaExecute());
+        risposte << Percorso(u"vuoto.dtp"_s);
+        q.f->AdvOfficePager1->setCurrentIndex(TFrameAttesta::PaginaRispondenzaIng);
+        QVERIFY(q.f->FileApriExecute());
+        QVERIFY(!q.f->AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaIng));
+        QCOMPARE(q.f->AdvOfficePager1->currentIndex(), 0);
+        QCOMPARE(q.f->AdvOfficePager3->count(), 0);
+        QVERIFY(!m->TabSemplificata->ui.Label13->isVisibleTo(m->TabSemplificata));
+        QCOMPARE(m->AdvOfficePager2->currentWidget(), static_cast<QWidget*>(m->TabDettagliata));
+    }
+
+    void formatoNonValido()
+    {
+        const QString file = Percorso(u"rotto.DTP"_s);
+        ScriviFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Quarvo_Attesta><Frontespizio>");
+        TProvaFrame p;
+        Rispondi(p.f);
+        QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Rossi"_s);
+        risposte << file;
+        QVERIFY(p.f->FileApriExecute());
+        QCOMPARE(reg->messaggi, QStringList{u"Formato documento non valido."_s});
+        QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
+        QVERIFY(!p.f->Modificato());
+        QVERIFY(p.f->PageFrontespizio->ui.edCommittente->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDocumentoFile)
+#include "tst_documentofile.moc"

@@ -1,0 +1,145 @@
+// The logo block of the cover page and the default logo of the program folder.
+#include "UProvaFrame.h"
+#include "editor/TDBCheckBox.h"
+#include "editor/TDBImage.h"
+#include "editor/UPaginaFrontespizio.h"
+#include "platform/TFileIni.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QtTest>
+
+class TestLogo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TRegistroMessaggi> reg;
+    QByteArray bmp;
+
+    static QString Ini() { return NelProgramma(u"QuarvoAttesta.ini"_s); }
+    static QString Bmp() { return NelProgramma(u"Logo_QuarvoAttesta.bmp"_s); }
+    static QByteArray Logo(TProvaFrame& p) { return p.d().TFrontespizio.FieldByName(u"Logo"_s).AsBytes(); }
+
+private slots:
+    void initTestCase()
+    {
+        QImage img(40, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QBuffer b(&bmp);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(img.save(&b, "BMP"));
+    }
+    void init()
+    {
+        QFile::remove(Ini());
+        QFile::remove(Bmp());
+        QDir(Bmp()).removeRecursively();
+        reg = std::make_unique<TRegistroMessaggi>();
+    }
+    void cleanup() { reg.reset(); }
+
+    void logoPredefinito_data()
+    {
+        QTest::addColumn<bool>("conLogo");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("adatta");
+        QTest::newRow("ini N") << true << QByteArray("[Logo]\nAdatta=N\n") << false;
+        QTest::newRow("ini s minuscola") << true << QByteArray("[logo]\nadatta=s\n") << false;
+        QTest::newRow("senza ini") << true << QByteArray() << true;
+        QTest::newRow("senza logo") << false << QByteArray("[Logo]\nAdatta=S\n") << false;
+    }
+    void logoPredefinito()
+    {
+        QFETCH(bool, conLogo);
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, adatta);
+        if (conLogo)
+            ScriviFile(Bmp(), bmp);
+        if (!ini.isEmpty())
+            ScriviFile(Ini(), ini);
+        TProvaFrame p;
+        auto& u = p.f->PageFrontespizio->ui;
+        QCOMPARE(Logo(p), conLogo ? bmp : QByteArray());
+        QCOMPARE(u.cbAdatta->isChecked(), adatta);
+        QCOMPARE(p.d().TFrontespizio.FieldByName(u"Adatta"_s).AsBoolean(), adatta);
+        if (conLogo) {
+            QCOMPARE(u.iLogo->Stretch(), adatta);
+            QCOMPARE(u.iLogo->Immagine().size(), QSize(40, 10));
+        } else {
+            QVERIFY(u.iLogo->Immagine().isNull());
+        }
+        QVERIFY(!p.f->Modificato());
+        QVERIFY(reg->errori.isEmpty());
+    }
+
+    void caricaConDoppioClick()
+    {
+        TProvaFrame p;
+        auto& u = p.f->PageFrontespizio->ui;
+        QStringList risposte;
+        TImpostazioniDialogo visto;
+        p.f->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
+            visto = d;
+            return risposte.isEmpty() ? QString() : risposte.takeFirst();
+        });
+        p.d().TFrontespizio.Post();
+        p.f->iLogoDblClick(); // cancelled
+        QCOMPARE(visto.Titolo, u"Logo"_s);
+        QCOMPARE(visto.Estensione, u"bmp"_s);
+        QCOMPARE(visto.Filtro, u"File immagine BMP|*.BMP|Tutti i Files|*.*"_s);
+        QCOMPARE(p.d().TFrontespizio.State(), TStato::Browse);
+
+        const QString file = QDir::temp().filePath(u"mio.bmp"_s);
+        ScriviFile(file, bmp);
+        risposte << file;
+        p.f->iLogoDblClick();
+        QCOMPARE(Logo(p), bmp);
+        QCOMPARE(u.iLogo->Immagine().size(), QSize(40, 10));
+        QVERIFY(p.d().TFrontespizio.Modificabile());
+
+        // A file that cannot be read leaves the cover without logo, silently.
+        risposte << QDir::temp().filePath(u"non-esiste.bmp"_s);
+        p.f->iLogoDblClick();
+        QVERIFY(p.d().TFrontespizio.FieldByName(u"Logo"_s).IsNull());
+        QVERIFY(reg->messaggi.isEmpty() && reg->errori.isEmpty());
+
+        u.cbAdatta->click();
+        QCOMPARE(u.iLogo->Stretch(), u.cbAdatta->isChecked());
+    }
+
+    void azzeraESalva()
+    {
+        ScriviFile(Bmp(), bmp);
+        {
+            TProvaFrame p;
+            auto& u = p.f->PageFrontespizio->ui;
+            u.cbAdatta->click(); // checked -> unchecked
+            u.AdvGlowButton2->click();
+            QVERIFY(p.d().TFrontespizio.FieldByName(u"Logo"_s).IsNull());
+            QCOMPARE(QFileInfo(Bmp()).size(), bmp.size()); // default files untouched
+            u.AdvGlowButton1->click();
+            QVERIFY(reg->errori.isEmpty());
+        }
+        QVERIFY(QFile::exists(Bmp()));
+        QCOMPARE(QFileInfo(Bmp()).size(), 0);
+        QCOMPARE(TFileIni(Ini()).LeggiStringa(u"Logo"_s, u"Adatta"_s, {}), u"N"_s);
+        TProvaFrame q;
+        QVERIFY(Logo(q).isEmpty());
+        QVERIFY(!q.f->PageFrontespizio->ui.cbAdatta->isChecked());
+    }
+
+    void salvaLogoImpossibile()
+    {
+        QVERIFY(QDir().mkpath(Bmp())); // a folder where the picture should go
+        TProvaFrame p;
+        p.d().TFrontespizio.FieldByName(u"Logo"_s).SetAsBytes(bmp);
+        p.f->PageFrontespizio->ui.AdvGlowButton1->click();
+        QCOMPARE(reg->errori.size(), 1);
+        QVERIFY(!QFile::exists(Ini()));
+    }
+};
+
+QTEST_MAIN(TestLogo)
+#include "tst_logo.moc"

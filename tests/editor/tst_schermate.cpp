@@ -1,0 +1,67 @@
+// Every page fits the window's width at 1045 x 580 (the pages scroll only
+// vertically). With ATTESTA_SCHERMATE set to a folder, each page is also
+// saved there as a picture (tools/schermate/schermate.sh).
+#include "UProvaFrame.h"
+#include "editor/TPager.h"
+#include "editor/UPaginaMateriali.h"
+
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+class TestSchermate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TRegistroMessaggi> reg;
+
+    void Salva(QWidget* w, const QString& nome)
+    {
+        const QString cartella = qEnvironmentVariable("ATTESTA_SCHERMATE");
+        if (!cartella.isEmpty())
+            QVERIFY(w->grab().save(QDir(cartella).filePath(nome + u".png"_s)));
+    }
+
+private slots:
+    void init() { reg = std::make_unique<TRegistroMessaggi>(); }
+    void cleanup() { reg.reset(); }
+
+    void pagineNellaFinestra()
+    {
+        QWidget finestra;
+        finestra.resize(1045, 580);
+        auto* pagina = new QWidget(&finestra);
+        pagina->setGeometry(0, 26, 1045, 554); // below the document tabs
+        auto* f = new TFrameAttesta(pagina);
+        f->MyCreate(pagina);
+        f->setGeometry(pagina->rect());
+        // Show every page, the hidden ones included.
+        for (int i = 0; i < f->AdvOfficePager1->count(); ++i)
+            f->AdvOfficePager1->setTabVisible(i, true);
+        f->AdvOfficePager1->SetCambiando({});
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        for (int i = 0; i < f->AdvOfficePager1->count(); ++i) {
+            f->AdvOfficePager1->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QWidget* p = f->AdvOfficePager1->widget(i);
+            for (QScrollArea* s : p->findChildren<QScrollArea*>()) {
+                if (!s->isVisibleTo(p))
+                    continue;
+                QVERIFY2(!s->horizontalScrollBar()->isVisible() || s->horizontalScrollBar()->maximum() == 0,
+                         qPrintable(p->objectName() + u" scorre in orizzontale"_s));
+            }
+            QVERIFY2(p->minimumSizeHint().width() <= 1045, qPrintable(p->objectName()));
+            Salva(f, u"%1-%2"_s.arg(i).arg(p->objectName()));
+        }
+        f->AdvOfficePager1->setCurrentIndex(TFrameAttesta::PaginaMateriali);
+        f->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        Salva(f, u"4-PageTipologieDeiMateriali-Semplificata"_s);
+        f->MyDestroy();
+    }
+};
+
+QTEST_MAIN(TestSchermate)
+#include "tst_schermate.moc"
