@@ -327,6 +327,10 @@ void TstBlocco::lettura_data()
         << Intestazione(defs, 1) + "<row>\r\n<field name=\"Note\" size=\"3\"><![CDATA[ Q U\tJ D ]]></field>\r\n"
                                    "</row>\r\n" + kFine
         << QString() << QStringList{u"<null>"_s} << QStringList{u"ABC"_s};
+    QTest::newRow("CDATA spezzato a meta gruppo")
+        << Intestazione(defs, 1) + "<row>\r\n<field name=\"Note\" size=\"6\"><![CDATA[Q=U\r\nJ.DQ\nUJD=]]></field>\r\n"
+                                   "</row>\r\n" + kFine
+        << QString() << QStringList{u"<null>"_s} << QStringList{u"ABCABC"_s};
     QTest::newRow("lunghezza CDATA errata")
         << Intestazione(defs, 1) + "<row>\r\n<field name=\"Note\" size=\"4\">\r\n<![CDATA[\r\nQUJD\r\n]]>\r\n"
                                    "</field>\r\n</row>\r\n" + kFine
