@@ -50,7 +50,8 @@ std::unique_ptr<QPDF> ApriPezzo(const TPezzo& pezzo)
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
-        pdf->processFile(QFile::encodeName(pezzo.Percorso).constData());
+        const QByteArray nome = QFile::encodeName(pezzo.Percorso);
+        pdf->processFile(nome.constData());
         // A file that only "recovers" into an empty page tree is not a PDF either.
         if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
             throw EErrore(DescrizionePezzo(pezzo));
@@ -82,7 +83,9 @@ void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
         }
     }
     try {
-        QPDFWriter scrittore(base, QFile::encodeName(uscita).constData());
+        // QPDFWriter keeps the name's pointer until it writes.
+        const QByteArray nome = QFile::encodeName(uscita);
+        QPDFWriter scrittore(base, nome.constData());
         scrittore.write();
     } catch (const std::exception& e) {
         QFile::remove(uscita);
