@@ -28,7 +28,16 @@ TDBCardView::TDBCardView(TDataSource* sorgente, TColonneDB colonne, QWidget* par
     l->addWidget(m_scorrimento, 1);
     m_scorrimento->setWidgetResizable(true);
     m_scorrimento->setWidget(m_contenuto);
+    m_vuoto = new QLabel(u"<Nessun dato da visualizzare>"_s, m_contenuto);
+    m_vuoto->setAlignment(Qt::AlignHCenter);
+    m_vuoto->setEnabled(false);
+    m_lista->addWidget(m_vuoto);
     m_lista->addStretch();
+    // A new card is stored at once, so that it shows with its defaults.
+    m_navigatore->SetDopoInserimento([this] {
+        if (m_sorgente->DataSet() && m_sorgente->DataSet()->Modificabile())
+            m_sorgente->DataSet()->Post();
+    });
     connect(m_modello, &QAbstractItemModel::modelReset, this, &TDBCardView::Ricostruisci);
     connect(m_modello, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& a, const QModelIndex& b) { AggiornaRighe(a.row(), b.row()); });
@@ -71,6 +80,7 @@ void TDBCardView::Ricostruisci()
         m_lista->insertWidget(r, s.cornice);
         m_schede.append(s);
     }
+    m_vuoto->setVisible(righe == 0);
     AggiornaRighe(0, righe - 1);
     TTabella* t = m_sorgente->Pronto() ? m_sorgente->DataSet() : nullptr;
     EvidenziaCorrente(t ? t->RecNo() : -1);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class TModelloTabella;
@@ -51,6 +52,7 @@ private:
     QScrollArea* m_scorrimento;
     QWidget* m_contenuto;
     QVBoxLayout* m_lista;
+    QLabel* m_vuoto;
     QVector<TScheda> m_schede;
     bool m_aggiornando = false;
 };

@@ -37,6 +37,9 @@ TDBGrid::TDBGrid(TDataSource* sorgente, TColonneDB colonne, QWidget* parent)
     m_vista->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     m_vista->horizontalHeader()->setStretchLastSection(true);
+    m_vista->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    for (int c = 0; c < m_modello->columnCount(); ++c)
+        m_vista->setColumnWidth(c, std::max(m_vista->columnWidth(c) + 16, 90));
     m_vista->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_vista->verticalHeader()->setDefaultSectionSize(m_vista->fontMetrics().height() + 8);
     m_vista->setAlternatingRowColors(true);

@@ -19,6 +19,7 @@
 #include "model/UDati.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -125,6 +126,11 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->setObjectName(u"AdvOfficePager1"_s);
     AdvOfficePager1->setTabPosition(QTabWidget::South);
     AdvOfficePager1->setDocumentMode(true);
+    // The window was laid out for Tahoma 8 pt: at the desktop's larger default
+    // the seven captions would not fit its width.
+    QFont caratteri = AdvOfficePager1->tabBar()->font();
+    caratteri.setPointSizeF(std::min(caratteri.pointSizeF(), 8.0));
+    AdvOfficePager1->tabBar()->setFont(caratteri);
 
     PageFrontespizio = new TPaginaFrontespizio;
     PageDichiarazioneDiConformita = new TPaginaConformita;

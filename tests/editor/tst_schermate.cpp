@@ -2,11 +2,15 @@
 // vertically). With ATTESTA_SCHERMATE set to a folder, each page is also
 // saved there as a picture (tools/schermate/schermate.sh).
 #include "UProvaFrame.h"
+#include "editor/TDBCardView.h"
+#include "editor/TNavigatore.h"
 #include "editor/TPager.h"
+#include "editor/UPaginaCertificato.h"
 #include "editor/UPaginaMateriali.h"
 
 #include <QDir>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -36,13 +40,16 @@ private slots:
         auto* f = new TFrameAttesta(pagina);
         f->MyCreate(pagina);
         f->setGeometry(pagina->rect());
-        // Show every page, the hidden ones included.
-        for (int i = 0; i < f->AdvOfficePager1->count(); ++i)
-            f->AdvOfficePager1->setTabVisible(i, true);
         f->AdvOfficePager1->SetCambiando({});
+        f->PageCertificato->Schede->Navigatore()->Esegui(TNavigatore::Aggiungi);
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
         for (int i = 0; i < f->AdvOfficePager1->count(); ++i) {
+            // At most one correspondence page is shown at a time.
+            f->AdvOfficePager1->setTabVisible(TFrameAttesta::PaginaRispondenzaPerito,
+                                              i == TFrameAttesta::PaginaRispondenzaPerito);
+            f->AdvOfficePager1->setTabVisible(TFrameAttesta::PaginaRispondenzaIng,
+                                              i != TFrameAttesta::PaginaRispondenzaPerito);
             f->AdvOfficePager1->setCurrentIndex(i);
             QCoreApplication::processEvents();
             QWidget* p = f->AdvOfficePager1->widget(i);
