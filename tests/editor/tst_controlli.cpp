@@ -1,6 +1,7 @@
 // Data-aware controls over a plain table: user changes put the record into
 // edit and write the field without posting; the controls follow the cursor.
 #include "app/UMessaggi.h"
+#include "editor/TDBCardView.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/TDBComboBox.h"
 #include "editor/TDBDateEdit.h"
@@ -12,6 +13,8 @@
 #include "editor/TNavigatore.h"
 #include "model/TTabella.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -162,6 +165,27 @@ private slots:
         // The grid's current row follows the cursor.
         t->Last();
         QCOMPARE(g.Vista()->currentIndex().row(), 1);
+    }
+
+    void schedeConfermanoSubito()
+    {
+        TDBCardView v(ds.get(), {{u"Nome"_s, u"Nome"_s}, {u"Flag"_s, u"Flag"_s, TColonnaDB::Casella}});
+        QCOMPARE(v.NumeroSchede(), 2);
+        auto* ed = qobject_cast<QLineEdit*>(v.Editor(1, 0));
+        QVERIFY(ed);
+        QCOMPARE(ed->text(), u"due"_s);
+        ed->setText(u"DUE"_s);
+        emit ed->editingFinished();
+        QCOMPARE(t->State(), TStato::Browse);
+        QCOMPARE(t->ValoreRiga(1, 0).toByteArray(), QByteArray("DUE"));
+        qobject_cast<QCheckBox*>(v.Editor(0, 1))->click();
+        QCOMPARE(t->ValoreRiga(0, 2).toBool(), true);
+        v.Navigatore()->Esegui(TNavigatore::Aggiungi); // stored at once
+        QCOMPARE(t->State(), TStato::Browse);
+        QCOMPARE(t->RecordCount(), 3);
+        QCOMPARE(v.NumeroSchede(), 3);
+        t->EmptyTable();
+        QCOMPARE(v.NumeroSchede(), 0);
     }
 
     void navigatore()
