@@ -13,12 +13,13 @@ int main(int argc, char** argv)
 {
     ImpostaRisponditore({[](const QString&) {}, [](const QString&, TRisposta) { return TRisposta::No; },
                          [](const QString& t) { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); }});
-    return AvviaAttesta(argc, argv, [](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); },
-                        [](TFMainAttesta& w) {
-                            QTimer::singleShot(0, &w, [] {
-                                std::printf("mostrata\n");
-                                std::fflush(stdout);
-                                QCoreApplication::exit(0);
-                            });
-                        });
+    return AvviaAttesta(
+        argc, argv, [](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); },
+        [](TFMainAttesta& w) {
+            QTimer::singleShot(0, &w, [] {
+                std::printf("mostrata\n");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        });
 }

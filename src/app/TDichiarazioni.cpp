@@ -42,12 +42,14 @@ TDichiarazioni::TDichiarazioni(QWidget* parent) : QTabWidget(parent)
     m_inserisci = Pulsante(u"+"_s, u"Nuova dichiarazione"_s, QStyle::SP_FileIcon);
     m_chiudi = Pulsante(u"x"_s, u"Chiudi"_s, QStyle::SP_TitleBarCloseButton);
     m_chiudiTutte = Pulsante(u"xx"_s, u"Chiudi dichiarazioni"_s, QStyle::SP_DialogCloseButton);
-    for (QToolButton* b : {prima, precedente, successiva, ultima, m_pulsanteLista, m_inserisci, m_chiudi, m_chiudiTutte})
+    for (QToolButton* b :
+         {prima, precedente, successiva, ultima, m_pulsanteLista, m_inserisci, m_chiudi, m_chiudiTutte})
         riga->addWidget(b);
     setCornerWidget(angolo, Qt::TopRightCorner);
 
     connect(prima, &QToolButton::clicked, this, [this] { setCurrentIndex(0); });
-    connect(precedente, &QToolButton::clicked, this, [this] { setCurrentIndex(std::max(currentIndex() - 1, 0)); });
+    connect(precedente, &QToolButton::clicked, this,
+            [this] { setCurrentIndex(std::max(currentIndex() - 1, 0)); });
     connect(successiva, &QToolButton::clicked, this,
             [this] { setCurrentIndex(std::min(currentIndex() + 1, count() - 1)); });
     connect(ultima, &QToolButton::clicked, this, [this] { setCurrentIndex(count() - 1); });
@@ -137,10 +139,13 @@ bool TDichiarazioni::eventFilter(QObject* oggetto, QEvent* evento)
             const int indice = m_trascinata;
             m_trascinata = -1;
             // Out of the bar's own mouse handling before the tab goes.
-            QMetaObject::invokeMethod(this, [this, indice, pagina = widget(indice)] {
-                if (indexOf(pagina) == indice)
-                    emit SgancioRichiesto(indice);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, indice, pagina = widget(indice)] {
+                    if (indexOf(pagina) == indice)
+                        emit SgancioRichiesto(indice);
+                },
+                Qt::QueuedConnection);
             return true;
         }
     }

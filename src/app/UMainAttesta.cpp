@@ -183,9 +183,8 @@ bool TFMainAttesta::ChiudiDocumento(TFrameDocumento* frame)
         return true;
     return EseguiProteggendo(
         [&] {
-            if (frame->Modificato() &&
-                DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s, TRisposta::Si, this) ==
-                    TRisposta::Si)
+            if (frame->Modificato() && DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s,
+                                                       TRisposta::Si, this) == TRisposta::Si)
                 frame->FileSalvaExecute(); // a cancelled save dialog closes without saving
             frame->MyDestroy();
             delete frame;

@@ -27,8 +27,9 @@ TFProgress::TFProgress(QObject* proprietario)
     m_barra->setTextVisible(false);
     m_barra->setFixedWidth(338);
     // LED segments on a lowered bevel.
-    m_barra->setStyleSheet(u"QProgressBar { border: 1px inset gray; background: white; height: 17px; }"
-                           "QProgressBar::chunk { background-color: rgb(40, 211, 0); width: 7px; margin: 1px; }"_s);
+    m_barra->setStyleSheet(
+        u"QProgressBar { border: 1px inset gray; background: white; height: 17px; }"
+        "QProgressBar::chunk { background-color: rgb(40, 211, 0); width: 7px; margin: 1px; }"_s);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);

@@ -23,9 +23,9 @@ TStiliStyler StiliDelTema(const QString& tema, TVersioneSistema versione = TVers
 
 struct TColoriStile
 {
-    QColor Sfondo;  // window and pane
-    QColor Scheda;  // inactive tab, panel caption
-    QColor Attiva;  // active tab
+    QColor Sfondo; // window and pane
+    QColor Scheda; // inactive tab, panel caption
+    QColor Attiva; // active tab
     QColor Bordo;
     QColor Testo;
 };

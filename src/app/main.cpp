@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv)
 {
-    return AvviaAttesta(argc, argv, [](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); });
+    return AvviaAttesta(argc, argv,
+                        [](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); });
 }

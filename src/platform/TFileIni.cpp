@@ -130,7 +130,8 @@ QString ValoreSuUnaRiga(QString v)
 
 } // namespace
 
-QString TFileIni::LeggiStringa(const QString& sezione, const QString& chiave, const QString& predefinito) const
+QString TFileIni::LeggiStringa(const QString& sezione, const QString& chiave,
+                               const QString& predefinito) const
 {
     const TContenuto c = LeggiContenuto(m_percorso);
     if (!c.esiste || !c.leggibile)

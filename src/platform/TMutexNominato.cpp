@@ -29,7 +29,8 @@ QString TMutexNominato::FileDelNome(const QString& nome)
     for (const QChar c : nome)
         sicuro += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' ? c : u'_';
     if (sicuro.isEmpty() || sicuro.size() > 100)
-        sicuro = QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex());
+        sicuro =
+            QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex());
     return cartella + u'/' + sicuro + u".lock"_s;
 }
 

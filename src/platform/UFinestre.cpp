@@ -46,7 +46,8 @@ QString CartellaFinestre()
     QDir().mkpath(cartella);
     const QByteArray nome = QFile::encodeName(cartella);
     struct stat st;
-    if (::stat(nome.constData(), &st) != 0 || st.st_uid != ::geteuid() || ::chmod(nome.constData(), 0700) != 0)
+    if (::stat(nome.constData(), &st) != 0 || st.st_uid != ::geteuid() ||
+        ::chmod(nome.constData(), 0700) != 0)
         return {};
     return cartella;
 }
@@ -56,7 +57,8 @@ QString SocketFinestra(qint64 finestra)
     return CartellaUtente() + u"/.wnd/"_s + QString::number(finestra);
 }
 
-bool PostaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 lParam, const QByteArray& dati)
+bool PostaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 lParam,
+                    const QByteArray& dati)
 {
     if (dati.size() > qsizetype(DatiMassimiFinestra))
         return false;
@@ -129,7 +131,9 @@ bool UtenteAmmesso(uid_t peer, uid_t proprio)
 
 bool PeerAmmesso(qintptr descrittore)
 {
-    struct ucred credenziali{};
+    struct ucred credenziali
+    {
+    };
     socklen_t lunghezza = sizeof(credenziali);
     if (descrittore < 0 ||
         ::getsockopt(int(descrittore), SOL_SOCKET, SO_PEERCRED, &credenziali, &lunghezza) != 0 ||

@@ -12,7 +12,8 @@ QString CartellaFinestre();
 QString SocketFinestra(qint64 finestra);
 
 // Queues the message; false when the window does not exist.
-bool PostaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 lParam, const QByteArray& dati = {});
+bool PostaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 lParam,
+                    const QByteArray& dati = {});
 // Delivers the message and waits for its result, handling the messages that
 // reach this process meanwhile. Empty when the window does not exist or
 // gives no answer within `attesaMs`.

@@ -109,10 +109,11 @@ QString FileTemporaneo(const QString& estensione)
         est.prepend(u'.');
     const QString cartella = CartellaTemporanea();
     for (int tentativo = 0; tentativo < 10000; ++tentativo) {
-        const QString base = u"~%1"_s.arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')).toUpper();
+        const QString base =
+            u"~%1"_s.arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')).toUpper();
         const QString prenotazione = UnisciPercorso(cartella, base + u".tmp"_s);
-        const int fd = ::open(QFile::encodeName(prenotazione).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
-                              0600);
+        const int fd = ::open(QFile::encodeName(prenotazione).constData(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -135,7 +136,8 @@ bool EsistePercorso(const QString& percorso)
     const QString nome = fi.fileName();
     if (nome.contains(u'*') || nome.contains(u'?')) {
         const QDir cartella(fi.path());
-        return !cartella.entryList({nome}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        return !cartella
+                    .entryList({nome}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                     .isEmpty();
     }
     return fi.exists() || fi.isSymLink();

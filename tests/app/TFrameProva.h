@@ -18,7 +18,7 @@ public:
     bool modificato = false;
     bool modificaInSospeso = false; // a pending edit that marks it modified when posted
     bool salvataggioAnnullato = false;
-    QString erroreSalvataggio;       // raised by FileSalvaExecute when not empty
+    QString erroreSalvataggio; // raised by FileSalvaExecute when not empty
     QString nomeDopoSalvataggio;
     int numero;
 

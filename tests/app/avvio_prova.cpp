@@ -69,16 +69,16 @@ int main(int argc, char** argv)
                              return TRisposta::Si;
                          },
                          [](const QString& t) { Scrivi(u"errore="_s + t); }});
-    return AvviaAttesta(argc, argv, [](QWidget* pagina) -> TFrameDocumento* { return new TFrameProva(pagina); },
-                        [](TFMainAttesta& w) {
-                            QObject::connect(&w, &TFMainAttesta::PortataInPrimoPiano, &w,
-                                             [&w] { Stato(w, u"primopiano"_s); });
-                            QObject::connect(w.Finestra(), &TFinestraMessaggi::MessaggioRicevuto, &w,
-                                             [](const TMessaggioFinestra& m) {
-                                                 Scrivi(u"messaggio=%1 %2 %3"_s.arg(m.Messaggio).arg(m.WParam).arg(
-                                                     m.LParam));
-                                             });
-                            Comandi(w);
-                            QTimer::singleShot(0, &w, [&w] { Stato(w, u"mostrata"_s); });
-                        });
+    return AvviaAttesta(
+        argc, argv, [](QWidget* pagina) -> TFrameDocumento* { return new TFrameProva(pagina); },
+        [](TFMainAttesta& w) {
+            QObject::connect(&w, &TFMainAttesta::PortataInPrimoPiano, &w,
+                             [&w] { Stato(w, u"primopiano"_s); });
+            QObject::connect(w.Finestra(), &TFinestraMessaggi::MessaggioRicevuto, &w,
+                             [](const TMessaggioFinestra& m) {
+                                 Scrivi(u"messaggio=%1 %2 %3"_s.arg(m.Messaggio).arg(m.WParam).arg(m.LParam));
+                             });
+            Comandi(w);
+            QTimer::singleShot(0, &w, [&w] { Stato(w, u"mostrata"_s); });
+        });
 }

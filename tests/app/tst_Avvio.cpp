@@ -155,7 +155,8 @@ private slots:
 
     void handleStantio()
     {
-        ScriviFile(FileIstanzaProva(), "[Attesta]\nIstanza=11111111-2222-3333-4444-555555555555\nHandle=987654\n");
+        ScriviFile(FileIstanzaProva(),
+                   "[Attesta]\nIstanza=11111111-2222-3333-4444-555555555555\nHandle=987654\n");
         TIstanzaProva a;
         const qint64 handle = HandleDa(a.Attendi(u"mostrata"_s));
         QVERIFY(handle > 0 && handle != 987654);

@@ -52,7 +52,8 @@ TFrameProva* Frame(QTabWidget* pager, int i)
 
 std::unique_ptr<TFMainAttesta> NuovaFinestra()
 {
-    auto w = std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
+    auto w =
+        std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
     w->show();
     return w;
 }
@@ -171,14 +172,17 @@ private slots:
         QTest::addColumn<QStringList>("domande");
         QTest::addColumn<int>("schedeRimaste");
         QTest::addColumn<int>("salvati");
-        QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s} << 2 << 0;
+        QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s} << 2
+                            << 0;
         // The second tab has an unposted edit: posting it makes it modified.
-        QTest::newRow("Si")
-            << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::Si}
-            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0 << 2;
+        QTest::newRow("Si") << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::Si}
+                            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s,
+                                           DomandaSalva + u"|Si"_s}
+                            << 0 << 2;
         QTest::newRow("domanda chiusa, poi No")
             << QList<TRisposta>{TRisposta::Nessuna, TRisposta::No, TRisposta::No}
-            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0 << 0;
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0
+            << 0;
     }
     void uscita()
     {
@@ -334,8 +338,9 @@ private slots:
         QTabBar* barra = d->tabBar();
         const QPoint inizio = barra->tabRect(1).center();
         QTest::mousePress(barra, Qt::LeftButton, {}, inizio);
-        QMouseEvent sposta(QEvent::MouseMove, inizio + QPoint(0, 200), barra->mapToGlobal(inizio + QPoint(0, 200)),
-                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent sposta(QEvent::MouseMove, inizio + QPoint(0, 200),
+                           barra->mapToGlobal(inizio + QPoint(0, 200)), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
         QApplication::sendEvent(barra, &sposta);
         QTRY_COMPARE(w->FinestreFlottanti().size(), 1);
         QCOMPARE(d->count(), 1);

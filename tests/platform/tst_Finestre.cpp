@@ -134,7 +134,8 @@ private slots:
         QProcess figlio;
         figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QSignalSpy fine(&figlio, &QProcess::finished);
-        figlio.start(QCoreApplication::applicationFilePath(), {u"--mittente"_s, QString::number(a.Maniglia())});
+        figlio.start(QCoreApplication::applicationFilePath(),
+                     {u"--mittente"_s, QString::number(a.Maniglia())});
         QVERIFY(fine.wait(30000));
         QCOMPARE(figlio.exitCode(), 0);
         const QByteArray uscita = figlio.readAllStandardOutput();
@@ -216,8 +217,9 @@ private slots:
         QSignalSpy chiuso(&s, &QLocalSocket::disconnected);
         QVERIFY(chiuso.wait(5000));
         QCOMPARE(ricevuti, 0);
-        QCOMPARE(RispostaDaFiglio(SocketFinestra(a.Maniglia()), TMessaggioFinestra{WM_USER, 0, 0, {}}.Frame(), -1),
-                 1);
+        QCOMPARE(
+            RispostaDaFiglio(SocketFinestra(a.Maniglia()), TMessaggioFinestra{WM_USER, 0, 0, {}}.Frame(), -1),
+            1);
         QCOMPARE(ricevuti, 1);
     }
 

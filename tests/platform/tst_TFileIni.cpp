@@ -52,7 +52,8 @@ private slots:
         QTest::newRow("altra sezione") << u"altro"_s << u"CHIAVE"_s << u"uno"_s;
         QTest::newRow("chiave mancante") << u"Ditta"_s << u"Manca"_s << u"<pred>"_s;
         QTest::newRow("sezione mancante") << u"Manca"_s << u"chiave"_s << u"<pred>"_s;
-        QTest::newRow("commento non è una chiave") << u"Ditta"_s << u"; Impostazioni della ditta"_s << u"<pred>"_s;
+        QTest::newRow("commento non è una chiave")
+            << u"Ditta"_s << u"; Impostazioni della ditta"_s << u"<pred>"_s;
     }
     void lettura()
     {
@@ -118,7 +119,9 @@ private slots:
         QVERIFY(ini.ScriviStringa(u"Attesta"_s, u"Handle"_s, u"0"_s));
         QVERIFY(ini.ScriviStringa(u"Attesta"_s, u"handle"_s, u"12"_s));
         QVERIFY(ini.ScriviStringa(u"Altro"_s, u"Città"_s, u"a capo\r\nnon spezza"_s));
-        QCOMPARE(Leggi(p), QByteArray("[Attesta]\nIstanza=ABC\nhandle=12\n\n[Altro]\nCitt\xc3\xa0=a capo non spezza\n"));
+        QCOMPARE(
+            Leggi(p),
+            QByteArray("[Attesta]\nIstanza=ABC\nhandle=12\n\n[Altro]\nCitt\xc3\xa0=a capo non spezza\n"));
         QCOMPARE(ini.LeggiIntero(u"ATTESTA"_s, u"HANDLE"_s, 0), 12);
     }
 
@@ -152,7 +155,8 @@ private slots:
         QByteArray spazzatura(64 * 1024, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(spazzatura.data()), spazzatura.size() / 4);
         spazzatura.replace("[", "(").replace("=", "-");
-        const QByteArray contenuto = spazzatura + '\n' + QByteArray(4 * 1024 * 1024, 'x') + "\n[Attesta]\nHandle=5\n";
+        const QByteArray contenuto =
+            spazzatura + '\n' + QByteArray(4 * 1024 * 1024, 'x') + "\n[Attesta]\nHandle=5\n";
         Scrivi(p, contenuto);
         TFileIni ini(p);
         QCOMPARE(ini.LeggiStringa(u"Attesta"_s, u"Istanza"_s, u"pred"_s), u"pred"_s);

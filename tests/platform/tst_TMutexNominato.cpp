@@ -52,7 +52,8 @@ private slots:
         }
         TMutexNominato dopo;
         QCOMPARE(dopo.Crea(nome), TMutexNominato::TEsito::Creato);
-        QCOMPARE(QFileInfo(TMutexNominato::FileDelNome(nome)).path(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QCOMPARE(QFileInfo(TMutexNominato::FileDelNome(nome)).path(),
+                 qEnvironmentVariable("XDG_RUNTIME_DIR"));
     }
 
     // Another process holds it while it lives; its death frees it.

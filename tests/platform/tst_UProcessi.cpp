@@ -38,7 +38,8 @@ private slots:
         // A program that records its folder and its arguments, one per line,
         // after a pause (so that returning early would show).
         ScriviEseguibile(m_dir.filePath(u"registra"_s),
-                         "#!/bin/sh\nsleep 0.3\npwd > \"$0.out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.out\"; done\n");
+                         "#!/bin/sh\nsleep 0.3\npwd > \"$0.out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" "
+                         ">> \"$0.out\"; done\n");
     }
 
     void eseguiEAttendi_data()
@@ -47,7 +48,8 @@ private slots:
         QTest::addColumn<QByteArray>("argomenti");
         QTest::newRow("virgolette") << u"\"C:/Documenti e file/a.pdf\" -dNOPAUSE"_s
                                     << QByteArray("C:/Documenti e file/a.pdf\n-dNOPAUSE\n");
-        QTest::newRow("niente shell") << u"$HOME ; rm -rf x `id` *"_s << QByteArray("$HOME\n;\nrm\n-rf\nx\n`id`\n*\n");
+        QTest::newRow("niente shell")
+            << u"$HOME ; rm -rf x `id` *"_s << QByteArray("$HOME\n;\nrm\n-rf\nx\n`id`\n*\n");
         QTest::newRow("nessuno") << QString() << QByteArray();
     }
     void eseguiEAttendi()
@@ -57,7 +59,8 @@ private slots:
         const QString programma = m_dir.filePath(u"registra"_s);
         QFile::remove(programma + u".out"_s);
         QVERIFY(EseguiEAttendi(programma, parametri, TModoFinestra::Nascosta));
-        QCOMPARE(Leggi(programma + u".out"_s), QDir(m_dir.path()).canonicalPath().toUtf8() + '\n' + argomenti);
+        QCOMPARE(Leggi(programma + u".out"_s),
+                 QDir(m_dir.path()).canonicalPath().toUtf8() + '\n' + argomenti);
     }
 
     void eseguiProgrammaMancante()
@@ -73,7 +76,8 @@ private slots:
         QTest::newRow("assoluto") << QByteArray("[Desktop Entry]\nName=X\nExec=/bin/sh %U\n") << u"/bin/sh"_s;
         QTest::newRow("nel PATH") << QByteArray("[Desktop Entry]\nExec=sh --new %f\n")
                                   << QStandardPaths::findExecutable(u"sh"_s);
-        QTest::newRow("tra virgolette") << QByteArray("[Desktop Entry]\nExec=\"/bin/sh\" %f\n") << u"/bin/sh"_s;
+        QTest::newRow("tra virgolette")
+            << QByteArray("[Desktop Entry]\nExec=\"/bin/sh\" %f\n") << u"/bin/sh"_s;
         QTest::newRow("altra sezione") << QByteArray("[Desktop Action New]\nExec=/bin/sh\n") << QString();
         QTest::newRow("non esiste") << QByteArray("[Desktop Entry]\nExec=/non/esiste %f\n") << QString();
         QTest::newRow("vuota") << QByteArray("[Desktop Entry]\nExec=\n") << QString();
@@ -92,8 +96,8 @@ private slots:
         const QString bin = m_dir.filePath(u"bin"_s);
         QDir().mkpath(bin);
         QDir().mkpath(m_dir.filePath(u"dati/applications"_s));
-        ScriviEseguibile(bin + u"/xdg-mime"_s,
-                         "#!/bin/sh\n[ \"$1 $2\" = \"query default\" ] && [ \"$3\" = application/pdf ] && echo visore.desktop\n");
+        ScriviEseguibile(bin + u"/xdg-mime"_s, "#!/bin/sh\n[ \"$1 $2\" = \"query default\" ] && [ \"$3\" = "
+                                               "application/pdf ] && echo visore.desktop\n");
         ScriviEseguibile(bin + u"/visore"_s, "#!/bin/sh\n");
         QFile voce(m_dir.filePath(u"dati/applications/visore.desktop"_s));
         QVERIFY(voce.open(QIODevice::WriteOnly));

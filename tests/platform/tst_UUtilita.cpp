@@ -23,8 +23,8 @@ private slots:
         QTest::newRow("nessuna barra") << u"/Dati"_s << u"file.txt"_s << u"/Dati/file.txt"_s;
         QTest::newRow("cartella vuota") << QString() << u"Quarvo"_s << u"/Quarvo"_s;
         QTest::newRow("toglie una sola barra") << u"/Dati//"_s << u"//x"_s << u"/Dati///x"_s;
-        QTest::newRow("sottocartella") << u"prog"_s << u"Report/QuarvoAttesta.rtm"_s
-                                       << u"prog/Report/QuarvoAttesta.rtm"_s;
+        QTest::newRow("sottocartella")
+            << u"prog"_s << u"Report/QuarvoAttesta.rtm"_s << u"prog/Report/QuarvoAttesta.rtm"_s;
         QTest::newRow("nome vuoto") << u"/Dati"_s << QString() << u"/Dati/"_s;
     }
     void unisciPercorso()
