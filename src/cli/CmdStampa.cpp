@@ -2,6 +2,7 @@
 // and the viewer: the recipients come from --copie, the joined document goes
 // to the file given with -o.
 #include "cli/UComandi.h"
+#include "platform/USalvataggio.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/UFileDocumento.h"
 #include "model/UDati.h"
@@ -82,7 +83,7 @@ void CopiaRisultato(const QString& da, const QString& a)
         if (destinazione.write(blocco) != blocco.size())
             break;
     }
-    if (!destinazione.commit())
+    if (!ConfermaSalvataggio(destinazione))
         throw EErrore(u"Impossibile scrivere \"%1\": %2"_s.arg(a, destinazione.errorString()));
 }
 

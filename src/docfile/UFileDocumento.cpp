@@ -1,4 +1,5 @@
 #include "docfile/UFileDocumento.h"
+#include "platform/USalvataggio.h"
 
 #include "docfile/IAvanzamento.h"
 #include "docfile/UXML2DataSet.h"
@@ -141,7 +142,7 @@ void TFileDocumento::Salva(const QString& percorso, bool aggiornaStato)
             throw EErrore(u"Impossibile salvare il file \"%1\": %2"_s.arg(percorso, motivo));
         throw;
     }
-    if (!f.commit())
+    if (!ConfermaSalvataggio(f))
         throw EErrore(u"Impossibile salvare il file \"%1\": %2"_s.arg(percorso, f.errorString()));
     if (aggiornaStato) {
         SetNomeFile(percorso);

@@ -1,5 +1,6 @@
 // The logo block of the cover page and the default logo of the program folder.
 #include "editor/UFrameAttesta.h"
+#include "platform/USalvataggio.h"
 
 #include "editor/TDBCheckBox.h"
 #include "editor/TDBImage.h"
@@ -78,7 +79,7 @@ void TFrameAttesta::AdvGlowButton1Click()
     const QByteArray logo = f.FieldByName(u"Logo"_s).AsBytes();
     const bool adatta = f.FieldByName(u"Adatta"_s).AsBoolean();
     QSaveFile file(FileLogo());
-    if (!file.open(QIODevice::WriteOnly) || file.write(logo) != logo.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(logo) != logo.size() || !ConfermaSalvataggio(file))
         throw EErrore(u"Impossibile salvare il logo in %1: %2"_s.arg(FileLogo(), file.errorString()));
     TFileIni(Dati->PercorsoDefault()).ScriviStringaOErrore(u"Logo"_s, u"Adatta"_s, adatta ? u"S"_s : u"N"_s);
 }

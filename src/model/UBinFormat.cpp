@@ -1,4 +1,5 @@
 #include "model/UBinFormat.h"
+#include "platform/USalvataggio.h"
 
 #include "model/TTabella.h"
 #include "platform/EErrore.h"
@@ -392,7 +393,7 @@ void SalvaTabellaBin(TTabella& tabella, const QString& percorso)
 {
     const QByteArray dati = BinFormatDaTabella(tabella);
     QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !ConfermaSalvataggio(f))
         throw EErrore(u"Impossibile scrivere il file \"%1\": %2."_s.arg(Nome(percorso), f.errorString()));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/TFileIni.h"
+#include "platform/USalvataggio.h"
 
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
@@ -207,7 +208,7 @@ bool TFileIni::ScriviStringa(const QString& sezione, const QString& chiave, cons
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return ConfermaSalvataggio(f);
 }
 
 void TFileIni::ScriviStringaOErrore(const QString& sezione, const QString& chiave, const QString& valore)

@@ -1,4 +1,5 @@
 #include "print/TReport.h"
+#include "platform/USalvataggio.h"
 
 #include "platform/EErrore.h"
 #include "print/TImpaginatore.h"
@@ -149,6 +150,6 @@ void TReport::DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pd
         }
         painter.end();
     }
-    if (!uscita.commit())
+    if (!ConfermaSalvataggio(uscita))
         throw EErrore(u"Impossibile scrivere il file %1: %2"_s.arg(file, uscita.errorString()));
 }

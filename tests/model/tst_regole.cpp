@@ -328,10 +328,6 @@ private slots:
         }
         setrlimit(RLIMIT_FSIZE, &prima);
         std::signal(SIGXFSZ, segnale);
-        // Known fault of the ini writer: QSaveFile::commit() accepts a file
-        // whose flush failed, so a short write replaces the profile with a
-        // truncated one. Remove this line once the writer checks flush().
-        QEXPECT_FAIL("", "short write committed by the ini writer", Abort);
         QCOMPARE(errore, u"Unable to write to %1"_s.arg(m_ini));
         QCOMPARE(dati.TAttesta.State(), TStato::Insert);
         const QStringList righe = RigheIni(m_ini);
