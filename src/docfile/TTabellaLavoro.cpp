@@ -1,4 +1,5 @@
 #include "docfile/TTabellaLavoro.h"
+#include "platform/UUtilita.h"
 
 #include "docfile/UConversioni.h"
 #include "model/TTabella.h"
@@ -94,7 +95,7 @@ void TTabellaLavoro::ImpostaTesto(int campo, const QString& testo)
     case TTipoLavoro::Booleano: Scrivi(campo, Conversioni::Booleano(testo)); return;
     case TTipoLavoro::Intero:
     case TTipoLavoro::Intero64: Scrivi(campo, Conversioni::Intero(testo, c.Minimo, c.Massimo)); return;
-    case TTipoLavoro::Virgola: Scrivi(campo, Conversioni::ConvertiNumero(testo)); return;
+    case TTipoLavoro::Virgola: Scrivi(campo, ConvertiNumero(testo)); return;
     case TTipoLavoro::Data: {
         const QVariant d = Conversioni::DataOra(testo);
         Scrivi(campo, d.isValid() ? QVariant(d.toDateTime().date()) : QVariant());

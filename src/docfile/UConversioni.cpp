@@ -12,20 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace Conversioni {
 
-double ConvertiNumero(const QString& testo)
-{
-    QString t = testo.trimmed();
-    const qsizetype punto = t.indexOf(u'.'), virgola = t.indexOf(u',');
-    if (punto >= 0 && virgola >= 0 && virgola > punto)
-        t.remove(u'.');
-    if (t.isEmpty())
-        return 0;
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
-
 QVariant Booleano(const QString& testo)
 {
     if (testo.isEmpty())

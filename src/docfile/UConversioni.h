@@ -12,8 +12,6 @@ class TCampo;
 
 namespace Conversioni {
 
-// Italian or plain decimal notation; 0 for empty or unreadable text.
-double ConvertiNumero(const QString& testo);
 // "True"/"False" or any leading part of them, without regard to case;
 // empty text gives an invalid QVariant (null).
 QVariant Booleano(const QString& testo);
