@@ -134,7 +134,9 @@ void TReport::DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pd
         pdf.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
         if (pdfA)
             pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        pdf.setCreator(u"Quarvo Attesta"_s);
+        // Qt 6.4 writes no Author entry; the creator carries the program's name.
+        pdf.setCreator(u"QuarvoAttesta"_s);
+        pdf.setTitle(u"Dichiarazione di conformità"_s);
         QPainter painter;
         if (!painter.begin(&pdf))
             throw EErrore(u"Impossibile scrivere il file %1."_s.arg(file));
