@@ -310,6 +310,9 @@ private slots:
     {
         // The disk fills up halfway through the section: the keys written
         // before the failing one keep their new values.
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer runtime keeps the file size limit from applying");
+#endif
         TDati dati(SenzaCataloghi());
         dati.TAttesta.Append();
         dati.TAttesta.FieldByName(u"Sottoscritto"_s).SetAsString(u"Mario Rossi"_s);
