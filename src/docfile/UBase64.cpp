@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,36 @@ constexpr std::array<std::int8_t, 256> Tabella()
     return t;
 }
 constexpr auto kValori = Tabella();
+
+// One table per position in a group of four characters, giving that
+// character's bits already in place in the three decoded bytes (in the
+// order of a little-endian word), so that a group decodes with three ORs.
+// A character outside the alphabet sets bits above the three bytes.
+constexpr std::uint32_t kFuori = 0x01000000;
+
+constexpr std::array<std::uint32_t, 256> TabellaPosizione(int posizione)
+{
+    std::array<std::uint32_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const int v = kValori[std::size_t(c)];
+        if (v < 0) {
+            t[std::size_t(c)] = kFuori;
+            continue;
+        }
+        const std::uint32_t u = std::uint32_t(v);
+        switch (posizione) {
+        case 0: t[std::size_t(c)] = u << 2; break;
+        case 1: t[std::size_t(c)] = (u >> 4) | ((u & 0xF) << 12); break;
+        case 2: t[std::size_t(c)] = ((u >> 2) << 8) | ((u & 3) << 22); break;
+        default: t[std::size_t(c)] = u << 16; break;
+        }
+    }
+    return t;
+}
+constexpr auto kPos0 = TabellaPosizione(0);
+constexpr auto kPos1 = TabellaPosizione(1);
+constexpr auto kPos2 = TabellaPosizione(2);
+constexpr auto kPos3 = TabellaPosizione(3);
 
 } // namespace
 
@@ -58,10 +89,10 @@ void AccodaBase64InRighe(const QByteArray& dati, QByteArray& out)
     }
 }
 
-QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n)
+QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n, bool* conNul)
 {
     QByteArray out;
-    out.resize(qsizetype(n / 4 * 3 + 3));
+    out.resize(qsizetype(n / 4 * 3 + 4));
     char* p = out.data();
     const auto* s = reinterpret_cast<const unsigned char*>(testo);
     std::uint32_t accumulo = 0;
@@ -69,21 +100,31 @@ QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n)
     std::size_t i = 0;
     while (i < n) {
         // Whole groups of four alphabet characters, the bulk of any line.
-        if (bit == 0 && i + 4 <= n) {
-            const int a = kValori[s[i]], b = kValori[s[i + 1]], c = kValori[s[i + 2]], d = kValori[s[i + 3]];
-            if ((a | b | c | d) >= 0) {
-                const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) |
-                                        (std::uint32_t(c) << 6) | std::uint32_t(d);
-                *p++ = char(v >> 16);
-                *p++ = char((v >> 8) & 0xFF);
-                *p++ = char(v & 0xFF);
+        // Four bytes are stored and three kept: the buffer has room for the
+        // extra one.
+        if (bit == 0) {
+            bool fuori = false;
+            while (i + 4 <= n) {
+                const std::uint32_t v = kPos0[s[i]] | kPos1[s[i + 1]] | kPos2[s[i + 2]] | kPos3[s[i + 3]];
+                if (v & kFuori) {
+                    fuori = true;
+                    break;
+                }
+                const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                            static_cast<unsigned char>(v >> 16), 0};
+                std::memcpy(p, b, 4);
+                p += 3;
                 i += 4;
-                continue;
             }
+            if (!fuori && i >= n)
+                break;
         }
         const int v = kValori[s[i++]];
-        if (v < 0)
+        if (v < 0) {
+            if (conNul && s[i - 1] == 0)
+                *conNul = true;
             continue;
+        }
         accumulo = (accumulo << 6) | std::uint32_t(v);
         bit += 6;
         if (bit >= 8) {

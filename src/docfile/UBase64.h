@@ -9,4 +9,5 @@
 void AccodaBase64InRighe(const QByteArray& dati, QByteArray& out);
 // Decodes `n` characters at `testo`, ignoring line breaks, blanks, "=" and
 // anything else outside A-Z a-z 0-9 + /; incomplete trailing bits are dropped.
-QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n);
+// `conNul`, when given, is set if the text holds a NUL byte.
+QByteArray DecodificaBase64Tollerante(const char* testo, std::size_t n, bool* conNul = nullptr);

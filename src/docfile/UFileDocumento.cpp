@@ -2,13 +2,15 @@
 #include "platform/USalvataggio.h"
 
 #include "docfile/IAvanzamento.h"
+#include "docfile/TDocumentoXml.h"
 #include "docfile/UXML2DataSet.h"
 #include "docfile/XMLDataset.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
+#include "platform/TFileInMemoria.h"
 
-#include <QFile>
 #include <QSaveFile>
+#include <cstring>
 #include <pugixml.hpp>
 
 using namespace Qt::StringLiterals;
@@ -153,31 +155,27 @@ void TFileDocumento::Salva(const QString& percorso, bool aggiornaStato)
 TFileDocumento::TEsito TFileDocumento::Apri(const QString& percorso)
 {
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
-    QByteArray testo;
-    QFile f(percorso);
-    if (f.open(QIODevice::ReadOnly))
-        testo = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        testo.clear();
-    return Carica(testo, percorso, progresso);
+    TFileInMemoria file;
+    if (!file.Leggi(percorso))
+        return Carica(nullptr, 0, percorso, progresso);
+    return Carica(file.Dati(), file.Dimensione(), percorso, progresso);
 }
 
 TFileDocumento::TEsito TFileDocumento::ApriDati(QByteArray testo, const QString& percorso)
 {
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
-    return Carica(testo, percorso, progresso);
+    return Carica(testo.data(), std::size_t(testo.size()), percorso, progresso);
 }
 
-TFileDocumento::TEsito TFileDocumento::Carica(QByteArray& testo, const QString& percorso, TProgresso& progresso)
+TFileDocumento::TEsito TFileDocumento::Carica(char* testo, std::size_t n, const QString& percorso,
+                                              TProgresso& progresso)
 {
     // Parsed in place: the text of a document with big linked files is not copied.
-    pugi::xml_document doc;
-    bool leggibile = !testo.isEmpty();
+    TDocumentoXml doc;
+    bool leggibile = n > 0;
     if (leggibile) {
-        const qsizetype bom = testo.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        const auto r = doc.load_buffer_inplace(testo.data() + bom, size_t(testo.size() - bom),
-                                               pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
-        leggibile = r && doc.document_element();
+        const std::size_t bom = n >= 3 && std::memcmp(testo, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+        leggibile = doc.Carica(testo + bom, n - bom) && doc.Radice();
     }
     if (!leggibile) {
         Segnala(FormatoNonValido);
@@ -187,14 +185,14 @@ TFileDocumento::TEsito TFileDocumento::Carica(QByteArray& testo, const QString& 
         SetModificato(false);
         return TEsito::NonValido;
     }
-    const pugi::xml_node radice = doc.document_element();
+    const pugi::xml_node radice = doc.Radice();
     bool tutte = true;
     for (const TElementoDocumento& e : Elementi()) {
         TTabella& t = m_dati.*e.tabella;
         try {
             const pugi::xml_node sezione = CercaElemento(radice, e.elemento, false);
             if (sezione)
-                XmlToDataSet(sezione, QString::fromLatin1(e.elemento), false, t);
+                XmlToDataSet(sezione, QString::fromLatin1(e.elemento), false, t, &doc.Separati());
             if (e.tabella == &TDati::TFrontespizio && DopoFrontespizio)
                 DopoFrontespizio();
             if (e.tabella == &TDati::TMateriale && DopoMateriale)

@@ -6,6 +6,7 @@
 // below.
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 class IAvanzamento;
@@ -64,7 +65,7 @@ public:
     QList<TTabella*> Tabelle() const;
 
 private:
-    TEsito Carica(QByteArray& testo, const QString& percorso, TProgresso& progresso);
+    TEsito Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso);
     void Segnala(const QString& testo);
     static void Svuota(TTabella& t);
 

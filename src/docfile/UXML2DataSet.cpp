@@ -1,5 +1,6 @@
 #include "docfile/UXML2DataSet.h"
 
+#include "docfile/TDocumentoXml.h"
 #include "docfile/TTabellaLavoro.h"
 #include "docfile/UBase64.h"
 #include "docfile/UConversioni.h"
@@ -71,18 +72,18 @@ void LeggiDefinizioni(const pugi::xml_node& sezione, TTabellaLavoro& lavoro)
     }
 }
 
-QByteArray TestoCdata(const pugi::xml_node& campo)
+QByteArray TestoCdata(const pugi::xml_node& campo, const TCdataSeparati* separati)
 {
     QByteArray dati;
     for (pugi::xml_node c = campo.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_cdata) {
-            const char* v = c.value();
-            dati += DecodificaBase64Tollerante(v, std::strlen(v));
+            const QByteArray* pronto = separati ? separati->Decodificato(c) : nullptr;
+            dati += pronto ? *pronto : DecodificaBase64Tollerante(c.value(), std::strlen(c.value()));
         }
     return dati;
 }
 
-void LeggiValore(const pugi::xml_node& e, TTabellaLavoro& lavoro)
+void LeggiValore(const pugi::xml_node& e, TTabellaLavoro& lavoro, const TCdataSeparati* separati)
 {
     const QString nome = Attributo(e, "name");
     const char* valore = e.attribute("value").value();
@@ -108,7 +109,7 @@ void LeggiValore(const pugi::xml_node& e, TTabellaLavoro& lavoro)
     } else if (l == 0) {
         lavoro.ImpostaAnsi(i, {});
     } else {
-        const QByteArray dati = TestoCdata(e);
+        const QByteArray dati = TestoCdata(e, separati);
         if (dati.size() != l)
             throw EErrore(u"Dimensione CDATA non corretta (%1,%2) per la string :%3"_s.arg(dati.size()).arg(l).arg(
                 TestoDaAnsi(dati)));
@@ -117,7 +118,7 @@ void LeggiValore(const pugi::xml_node& e, TTabellaLavoro& lavoro)
 }
 
 // Step 7.
-void LeggiRecord(const pugi::xml_node& sezione, TTabellaLavoro& lavoro)
+void LeggiRecord(const pugi::xml_node& sezione, TTabellaLavoro& lavoro, const TCdataSeparati* separati)
 {
     const pugi::xml_node dati = CercaElemento(sezione, "recorddata", false);
     if (!dati)
@@ -132,7 +133,7 @@ void LeggiRecord(const pugi::xml_node& sezione, TTabellaLavoro& lavoro)
         lavoro.Accoda();
         for (pugi::xml_node e = r.first_child(); e; e = e.next_sibling())
             if (e.type() == pugi::node_element)
-                LeggiValore(e, lavoro);
+                LeggiValore(e, lavoro, separati);
     }
 }
 
@@ -176,7 +177,8 @@ void CopiaRecord(const TTabellaLavoro& lavoro, TTabella& t)
 
 } // namespace
 
-bool XmlToDataSet(const pugi::xml_node& radice, const QString& sezione, bool copiaStruttura, TTabella& destinazione)
+bool XmlToDataSet(const pugi::xml_node& radice, const QString& sezione, bool copiaStruttura, TTabella& destinazione,
+                  const TCdataSeparati* separati)
 {
     const QByteArray nome = sezione.toUtf8();
     const pugi::xml_node s = CercaElemento(radice, nome.constData(), true);
@@ -185,7 +187,7 @@ bool XmlToDataSet(const pugi::xml_node& radice, const QString& sezione, bool cop
     TTabellaLavoro lavoro;
     LeggiDefinizioni(s, lavoro);
     if (!lavoro.Campi().isEmpty())
-        LeggiRecord(s, lavoro);
+        LeggiRecord(s, lavoro, separati);
     if (copiaStruttura)
         lavoro.CopiaStruttura(destinazione);
     CopiaRecord(lavoro, destinazione);

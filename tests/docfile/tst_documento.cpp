@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
 
@@ -355,6 +356,14 @@ void TstDocumento::andataERitorno()
     d->TFrontespizio.Edit();
     d->TFrontespizio.FieldByName(u"Oggetto"_s).SetAsString(u"Impianto \"civile\" & <box> &amp; €"_s);
     QVERIFY(doc.Modificato());
+    // A big linked file: the document is then read through a mapping of the
+    // file, and the linked files are decoded apart from the parse.
+    QByteArray grande(9 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    d->Link.Append();
+    d->Link.FieldByName(u"Link"_s).SetAsString(u"GRANDE.PDF"_s);
+    d->Link.FieldByName(u"Contenuto"_s).SetAsBytes(grande);
+    d->Link.Post();
 
     TRegistro r;
     doc.Avanzamento = &r;
@@ -379,6 +388,8 @@ void TstDocumento::andataERitorno()
     for (int i = 0; i < prima.size(); ++i)
         QCOMPARE(Contenuto(*dopo[i]), Contenuto(*prima[i]));
     QCOMPARE(d2->TRispondenza.FieldByName(u"Committente"_s).AsString().size(), 120);
+    d2->Link.Last();
+    QCOMPARE(d2->Link.FieldByName(u"Contenuto"_s).AsBytes(), grande);
 
     const QString p2 = dir.filePath(u"due.dtp"_s);
     doc2.Salva(p2, true);
