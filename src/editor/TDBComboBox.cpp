@@ -1,14 +1,26 @@
 #include "editor/TDBComboBox.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 TDBComboBox::TDBComboBox(QWidget* parent)
     : QComboBox(parent), m_legame(new TLegameCampo(this, [this] { Aggiorna(); }))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The wheel must not change a value the user only scrolls past.
+    setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBox::Scrivi);
     connect(this, &QComboBox::textActivated, this, &TDBComboBox::Scrivi);
+}
+
+void TDBComboBox::wheelEvent(QWheelEvent* evento)
+{
+    if (!hasFocus()) {
+        evento->ignore(); // the page scrolls instead
+        return;
+    }
+    QComboBox::wheelEvent(evento);
 }
 
 void TDBComboBox::Scrivi(const QString& testo)

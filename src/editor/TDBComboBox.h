@@ -12,6 +12,9 @@ public:
     explicit TDBComboBox(QWidget* parent = nullptr);
     TLegameCampo& Legame() override { return *m_legame; }
 
+protected:
+    void wheelEvent(QWheelEvent* evento) override;
+
 private:
     void Aggiorna();
     void Scrivi(const QString& testo);

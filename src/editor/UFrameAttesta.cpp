@@ -126,12 +126,6 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->setObjectName(u"AdvOfficePager1"_s);
     AdvOfficePager1->setTabPosition(QTabWidget::South);
     AdvOfficePager1->setDocumentMode(true);
-    // The window was laid out for Tahoma 8 pt: at the desktop's larger default
-    // the seven captions would not fit its width.
-    QFont caratteri = AdvOfficePager1->tabBar()->font();
-    caratteri.setPointSizeF(std::min(caratteri.pointSizeF(), 8.0));
-    AdvOfficePager1->tabBar()->setFont(caratteri);
-
     PageFrontespizio = new TPaginaFrontespizio;
     PageDichiarazioneDiConformita = new TPaginaConformita;
     PageDichiarazioneDiRispondenzaPerito = new TPaginaRispondenzaPerito;
@@ -167,6 +161,10 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->setTabVisible(PaginaRispondenzaPerito, false);
     AdvOfficePager1->setTabVisible(PaginaRispondenzaIng, false);
     AdvOfficePager1->setCurrentIndex(PaginaFrontespizio);
+    // The window was laid out for Tahoma 8 pt, which Linux lacks: Liberation
+    // Sans has Arial's narrower widths, and the size drops from 8 pt until
+    // all eight captions fit the window's 1045 pixels without scroll arrows.
+    AdvOfficePager1->AdattaTitoli(QFont(u"Liberation Sans"_s, 8), 1045);
 
     const TSorgenti sorgenti = [this](const QString& nome) { return findChild<TDataSource*>(nome); };
     PageFrontespizio->Collega(sorgenti);

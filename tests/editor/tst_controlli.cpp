@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -133,6 +135,79 @@ private slots:
         cb.Imposta(true);
         QCOMPARE(click, 1);
         QVERIFY(t->FieldByName(u"Flag"_s).AsBoolean());
+    }
+
+    void dataDigitata_data()
+    {
+        QTest::addColumn<QDate>("prima");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QDate>("dopo"); // invalid: null field
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("errore");
+        const QDate oggi(2026, 12, 14);
+        QTest::newRow("casella vuota") << QDate() << u"14/12/2026"_s << oggi << u"14/12/2026"_s << false;
+        QTest::newRow("sopra una data") << oggi << u"01/12/2026"_s << QDate(2026, 12, 1) << u"01/12/2026"_s
+                                        << false;
+        QTest::newRow("forma breve") << oggi << u"1-12-26"_s << QDate(2026, 12, 1) << u"01/12/2026"_s << false;
+        QTest::newRow("solo cifre") << QDate() << u"05032024"_s << QDate(2024, 3, 5) << u"05/03/2024"_s << false;
+        QTest::newRow("svuotata") << oggi << QString() << QDate() << QString() << false;
+        QTest::newRow("giorno inesistente") << oggi << u"31/02/2026"_s << oggi << u"14/12/2026"_s << true;
+        QTest::newRow("incompleta") << oggi << u"3/4"_s << oggi << u"14/12/2026"_s << true;
+    }
+    void dataDigitata()
+    {
+        QFETCH(QDate, prima);
+        QFETCH(QString, digitato);
+        QFETCH(QDate, dopo);
+        QFETCH(QString, testo);
+        QFETCH(bool, errore);
+        if (prima.isValid()) {
+            t->Edit();
+            t->FieldByName(u"Data"_s).SetAsDate(prima);
+            t->Post();
+        }
+        TDBDateEdit dt;
+        dt.Collega(ds.get(), u"Data"_s);
+        dt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dt));
+        // Select everything and type over it, as a user does.
+        QTest::keyClick(&dt, Qt::Key_A, Qt::ControlModifier);
+        if (digitato.isEmpty())
+            QTest::keyClick(&dt, Qt::Key_Backspace);
+        QTest::keyClicks(&dt, digitato);
+        QTest::keyClick(&dt, Qt::Key_Return);
+        TCampo campo = t->FieldByName(u"Data"_s);
+        if (dopo.isValid())
+            QCOMPARE(campo.AsDate(), dopo);
+        else
+            QVERIFY(campo.IsNull());
+        QCOMPARE(dt.text(), testo);
+        QCOMPARE(errori.size(), int(errore));
+        // A change is written, not posted; no change leaves the record alone.
+        QCOMPARE(t->State(), prima == dopo ? TStato::Browse : TStato::Edit);
+    }
+
+    void rotellaSuUnaTendinaSenzaFuoco()
+    {
+        // Scrolling a page past a drop-down must not change its value.
+        QWidget pagina;
+        auto* campo = new QLineEdit(&pagina);
+        auto* l = new QVBoxLayout(&pagina);
+        l->addWidget(campo);
+        auto& cmb = *new TDBComboBox(&pagina);
+        l->addWidget(&cmb);
+        cmb.addItems({QString(), u"uno"_s, u"due"_s});
+        cmb.Collega(ds.get(), u"Nome"_s);
+        pagina.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+        campo->setFocus();
+        QVERIFY(!cmb.hasFocus());
+        QWheelEvent rotella(QPointF(5, 5), cmb.mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&cmb, &rotella);
+        QVERIFY(!rotella.isAccepted());
+        QCOMPARE(t->FieldByName(u"Nome"_s).AsString(), u"uno"_s);
+        QCOMPARE(t->State(), TStato::Browse);
     }
 
     void sorgenteSpentaOChiusa()

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 class TestSchermate : public QObject
@@ -66,6 +67,33 @@ private slots:
         f->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(1);
         QCoreApplication::processEvents();
         Salva(f, u"4-PageTipologieDeiMateriali-Semplificata"_s);
+        f->MyDestroy();
+    }
+
+    void tuttiITitoliNellaBarra()
+    {
+        // With every page shown, all eight tabs fit the window: no scroll arrows.
+        QWidget finestra;
+        finestra.resize(1045, 580);
+        auto* f = new TFrameAttesta(&finestra);
+        f->MyCreate(&finestra);
+        f->setGeometry(finestra.rect());
+        TPager* pager = f->AdvOfficePager1;
+        pager->setTabVisible(TFrameAttesta::PaginaRispondenzaPerito, true);
+        pager->setTabVisible(TFrameAttesta::PaginaRispondenzaIng, true);
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        QTabBar* barra = pager->tabBar();
+        QCOMPARE(barra->count(), 8);
+        QVERIFY2(barra->sizeHint().width() <= 1045, qPrintable(QString::number(barra->sizeHint().width())));
+        for (int i = 0; i < barra->count(); ++i) {
+            QVERIFY(barra->rect().contains(barra->tabRect(i)));
+            // The caption is whole, not elided.
+            const QString titolo = barra->tabText(i);
+            QVERIFY2(barra->tabRect(i).width() > barra->fontMetrics().horizontalAdvance(titolo), qPrintable(titolo));
+        }
+        for (QToolButton* b : barra->findChildren<QToolButton*>())
+            QVERIFY2(!b->isVisible(), "frecce di scorrimento visibili");
         f->MyDestroy();
     }
 };
