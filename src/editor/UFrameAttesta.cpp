@@ -110,7 +110,10 @@ void TFrameAttesta::CreaAzioni()
     crea(FileStampa, u"FileStampa"_s, u"S&tampa"_s, u"Stampa|Stampa il documento"_s, QStyle::SP_FileIcon);
     crea(FileRecupera, u"FileRecupera"_s, u"Recupera da Quarvo"_s, QString(), QStyle::SP_ArrowDown);
     FileApri->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    FileApri->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Ctrl+A works as soon as the window shows, before any field has the
+    // focus; only the frame of the visible tab answers it, and inside a text
+    // field the field's own "select all" comes first.
+    FileApri->setShortcutContext(Qt::WindowShortcut);
     connect(FileApri, &QAction::triggered, this, [this] { EseguiProteggendo([this] { FileApriExecute(); }, this); });
     connect(FileSalva, &QAction::triggered, this, [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
     connect(FileSalvaCome, &QAction::triggered, this,

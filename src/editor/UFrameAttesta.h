@@ -144,8 +144,10 @@ private:
     void SalvaConNome(const QString& percorso);
     void Esclusivo(const QList<TDBCheckBox*>& gruppo, TDBCheckBox* cliccato);
     QString Scegli(const TImpostazioniDialogo& dialogo);
+    QString CartellaProposta() const;
 
     TSceltaFile m_sceltaFile;
     std::unique_ptr<TVisibilitaRispondenza> m_visibilita;
     QString m_nomeFile;
+    QString m_ultimaCartella;
 };

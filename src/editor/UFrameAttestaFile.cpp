@@ -12,7 +12,9 @@
 #include "editor/UTabSemplificata.h"
 #include "model/UDati.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +47,25 @@ private:
     std::unique_ptr<TFProgress> m_progress;
 };
 
+QString TFrameAttesta::CartellaProposta() const
+{
+    // The document's own folder, else the last one used in this tab, else
+    // the user's documents: never the folder the program was started from.
+    if (NomeFile() != TFileDocumento::SenzaNome && QFileInfo(NomeFile()).isAbsolute())
+        return QFileInfo(NomeFile()).absolutePath();
+    if (!m_ultimaCartella.isEmpty())
+        return m_ultimaCartella;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
+}
+
 QString TFrameAttesta::Scegli(const TImpostazioniDialogo& dialogo)
 {
-    const QString scelto = m_sceltaFile ? m_sceltaFile(dialogo, this) : QString();
+    TImpostazioniDialogo d = dialogo;
+    d.Cartella = CartellaProposta();
+    const QString scelto = m_sceltaFile ? m_sceltaFile(d, this) : QString();
+    if (!scelto.isEmpty())
+        m_ultimaCartella = QFileInfo(scelto).absolutePath();
     return ConEstensione(scelto, dialogo.Estensione);
 }
 

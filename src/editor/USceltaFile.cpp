@@ -45,6 +45,8 @@ QString SceltaFileQt(const TImpostazioniDialogo& dialogo, QWidget* padre)
     }
     if (!dialogo.NomeFile.isEmpty())
         d.selectFile(dialogo.NomeFile);
+    else if (!dialogo.Cartella.isEmpty())
+        d.setDirectory(dialogo.Cartella);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
     return d.selectedFiles().constFirst();

@@ -14,6 +14,7 @@ struct TImpostazioniDialogo
     QString Estensione;      // default extension, without the dot
     QString Filtro;          // "Descrizione|*.EXT|Tutti i Files|*.*"
     QString NomeFile;        // proposed name in, chosen path out
+    QString Cartella;        // folder shown first when no name is proposed
 };
 
 // Shows the dialog; returns the chosen path, or an empty text on cancel.

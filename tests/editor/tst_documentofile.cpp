@@ -9,6 +9,9 @@
 #include "editor/UTabDettagliata.h"
 #include "editor/UTabSemplificata.h"
 
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +167,68 @@ private slots:
         QCOMPARE(q.f->AdvOfficePager3->count(), 0);
         QVERIFY(!m->TabSemplificata->ui.Label13->isVisibleTo(m->TabSemplificata));
         QCOMPARE(m->AdvOfficePager2->currentWidget(), static_cast<QWidget*>(m->TabDettagliata));
+    }
+
+    void cartellaDeiDialoghi()
+    {
+        // A new tab proposes the user's folder, never the working folder;
+        // afterwards the folder of the document or of the last choice.
+        const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString casa = QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
+        TProvaFrame p;
+        Rispondi(p.f);
+        QVERIFY(!p.f->FileSalvaExecute());
+        QCOMPARE(dialoghi.last().Cartella, casa);
+        risposte << Percorso(u"doc"_s);
+        QVERIFY(p.f->FileSalvaExecute());
+        QVERIFY(!p.f->FileApriExecute());
+        QCOMPARE(dialoghi.last().Cartella, cartella->path());
+
+        TProvaFrame q;
+        Rispondi(q.f);
+        QDir(cartella->path()).mkdir(u"altra"_s);
+        ScriviFile(Percorso(u"altra/rotto.DTP"_s), "<Quarvo_Attesta>");
+        risposte << Percorso(u"altra/rotto.DTP"_s); // refused: the tab keeps "Senza Nome"
+        QVERIFY(q.f->FileApriExecute());
+        QCOMPARE(q.f->NomeFile(), u"Senza Nome"_s);
+        QVERIFY(!q.f->FileSalvaExecute());
+        QCOMPARE(dialoghi.last().Cartella, Percorso(u"altra"_s));
+    }
+
+    void ctrlAApre()
+    {
+        QTabWidget finestra;
+        auto* a = new TFrameAttesta;
+        auto* b = new TFrameAttesta;
+        finestra.addTab(a, u"a"_s);
+        finestra.addTab(b, u"b"_s);
+        a->MyCreate(a);
+        b->MyCreate(b);
+        Rispondi(a);
+        int chiestiB = 0;
+        b->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { ++chiestiB; return QString(); });
+        finestra.resize(1045, 580);
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        // Right after start no field has the focus: Ctrl+A still opens, in the visible tab only.
+        QTest::keyClick(&finestra, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(dialoghi.size(), 1);
+        QVERIFY(!dialoghi[0].Salva);
+        QCOMPARE(chiestiB, 0);
+        // Inside a text field Ctrl+A selects the text.
+        QLineEdit* campo = a->PageFrontespizio->ui.edCommittente;
+        campo->setFocus();
+        QTest::keyClicks(campo, u"Rossi"_s);
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(dialoghi.size(), 1);
+        QCOMPARE(campo->selectedText(), u"Rossi"_s);
+        finestra.setCurrentIndex(1);
+        finestra.setFocus();
+        QTest::keyClick(&finestra, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(chiestiB, 1);
+        QCOMPARE(dialoghi.size(), 1);
+        a->MyDestroy();
+        b->MyDestroy();
     }
 
     void formatoNonValido()
