@@ -181,15 +181,31 @@ bool TFMainAttesta::ChiudiDocumento(TFrameDocumento* frame)
 {
     if (!frame)
         return true;
-    return EseguiProteggendo(
+    bool chiudi = true;
+    const bool riuscito = EseguiProteggendo(
         [&] {
-            if (frame->Modificato() && DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s,
-                                                       TRisposta::Si, this) == TRisposta::Si)
-                frame->FileSalvaExecute(); // a cancelled save dialog closes without saving
+            if (frame->Modificato()) {
+                switch (DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s, TRisposta::Si,
+                                        this)) {
+                case TRisposta::Si:
+                    // Cancelling the save dialog keeps the document open
+                    // rather than dropping the changes the user meant to keep.
+                    chiudi = frame->FileSalvaExecute();
+                    break;
+                case TRisposta::No:
+                    break;
+                case TRisposta::Nessuna:
+                    chiudi = false; // Annulla (Escape, the box's close button)
+                    break;
+                }
+            }
+            if (!chiudi)
+                return;
             frame->MyDestroy();
             delete frame;
         },
         this);
+    return riuscito && chiudi;
 }
 
 bool TFMainAttesta::DichiarazioniClosePage(int indice)

@@ -40,9 +40,10 @@ public:
     // Adds a document tab on `pagina` (a new page when null) and makes it
     // active. Returns the page, or null when the document could not be made.
     QWidget* DichiarazioniInsertPage(QWidget* pagina = nullptr);
-    // Closes the tab; false when a failed save kept it open.
+    // Closes the tab; false when the user cancelled or a failed save kept
+    // it open.
     bool DichiarazioniClosePage(int indice);
-    // Closes every tab in turn, stopping at a failed save.
+    // Closes every tab in turn, stopping at a tab that stays open.
     bool ChiudiTutte();
     TFinestraFlottante* DichiarazioniTabUnDock(QWidget* pagina);
     bool TabClose(TFinestraFlottante* finestra);

@@ -53,6 +53,8 @@ bool TLegameCampo::Scrivi(const std::function<void(TCampo)>& scrivi)
         scrivi(t->FieldByName(m_campo));
     });
     m_scrivendo = false;
+    if (ok)
+        emit Scritto();
     return ok;
 }
 

@@ -32,6 +32,10 @@ public:
     bool Scrivendo() const { return m_scrivendo; }
     void Aggiorna();
 
+signals:
+    // The user's change reached the field.
+    void Scritto();
+
 private:
     void Notifica(TCambio tipo, int campo);
 

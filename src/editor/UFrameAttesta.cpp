@@ -6,6 +6,7 @@
 #include "editor/TDBImage.h"
 #include "editor/TDBMemo.h"
 #include "editor/TDataSource.h"
+#include "editor/TLegameCampo.h"
 #include "editor/TPager.h"
 #include "editor/UPaginaCertificato.h"
 #include "editor/UPaginaConformita.h"
@@ -71,6 +72,10 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     CreaPagine();
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
+    // What the user types is pending in an unposted record until a save;
+    // it still counts as a change, so that closing the tab asks first.
+    for (TLegameCampo* legame : findChildren<TLegameCampo*>())
+        connect(legame, &TLegameCampo::Scritto, this, [this] { m_modificheUtente = true; });
 
     OpenDialog.Salva = false;
     SaveDialog.Salva = true;
@@ -243,6 +248,7 @@ void TFrameAttesta::MyCreate(QWidget* pagina)
     DSQuadri->SetDataSet(&Dati->TQuadri);
     DSLink->SetDataSet(&Dati->Link);
     CaricaLogoPredefinito();
+    m_modificheUtente = false;
 }
 
 void TFrameAttesta::MyDestroy()
@@ -258,13 +264,15 @@ void TFrameAttesta::MyDestroy()
 
 bool TFrameAttesta::Modificato() const
 {
-    return Dati && Dati->Modificato();
+    return Dati && (Dati->Modificato() || m_modificheUtente);
 }
 
 void TFrameAttesta::SetModificato(bool valore)
 {
     if (Dati)
         Dati->SetModificato(valore);
+    if (!valore)
+        m_modificheUtente = false;
 }
 
 QString TFrameAttesta::NomeFile() const

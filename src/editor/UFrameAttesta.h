@@ -150,4 +150,5 @@ private:
     std::unique_ptr<TVisibilitaRispondenza> m_visibilita;
     QString m_nomeFile;
     QString m_ultimaCartella;
+    bool m_modificheUtente = false; // typed since the last save or open, not yet posted
 };

@@ -139,10 +139,13 @@ void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
 {
     TAvanzamentoFrame avanzamento(this);
     FileDocumento(avanzamento).Salva(percorso, aggiornaStato);
+    if (aggiornaStato)
+        m_modificheUtente = false;
 }
 
 void TFrameAttesta::Apri(const QString& percorso)
 {
     TAvanzamentoFrame avanzamento(this);
+    m_modificheUtente = false; // the tables are replaced, whatever was typed
     FileDocumento(avanzamento).Apri(percorso);
 }

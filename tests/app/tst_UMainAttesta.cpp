@@ -113,10 +113,12 @@ private slots:
         QTest::addColumn<int>("risposta");
         QTest::addColumn<bool>("domanda");
         QTest::addColumn<bool>("salvato");
-        QTest::newRow("non modificato") << false << int(TRisposta::Si) << false << false;
-        QTest::newRow("modificato, Si") << true << int(TRisposta::Si) << true << true;
-        QTest::newRow("modificato, No") << true << int(TRisposta::No) << true << false;
-        QTest::newRow("modificato, chiusa la domanda") << true << int(TRisposta::Nessuna) << true << false;
+        QTest::addColumn<bool>("chiusa");
+        QTest::newRow("non modificato") << false << int(TRisposta::Si) << false << false << true;
+        QTest::newRow("modificato, Si") << true << int(TRisposta::Si) << true << true << true;
+        QTest::newRow("modificato, No") << true << int(TRisposta::No) << true << false << true;
+        // Escape or the close box of the question is Annulla: nothing is lost.
+        QTest::newRow("modificato, Annulla") << true << int(TRisposta::Nessuna) << true << false << false;
     }
     void chiusuraScheda()
     {
@@ -124,6 +126,7 @@ private slots:
         QFETCH(int, risposta);
         QFETCH(bool, domanda);
         QFETCH(bool, salvato);
+        QFETCH(bool, chiusa);
         auto w = NuovaFinestra();
         TDichiarazioni* d = w->Dichiarazioni();
         w->DichiarazioniInsertPage();
@@ -134,10 +137,16 @@ private slots:
         TRisposte r;
         r.risposte << TRisposta(risposta);
         emit d->tabCloseRequested(0);
-        QCOMPARE(d->count(), 1);
+        QCOMPARE(d->count(), chiusa ? 1 : 2);
         QCOMPARE(r.domande, domanda ? QStringList{DomandaSalva + u"|Si"_s} : QStringList());
         QCOMPARE(ConRegistro(u"Salva %1"_s.arg(n)), int(salvato));
         QCOMPARE(ConRegistro(u"Posta %1"_s.arg(n)), 0);
+        if (!chiusa) {
+            QCOMPARE(Frame(d, 0), f);
+            QCOMPARE(ConRegistro(u"MyDestroy %1"_s.arg(n)), 0);
+            r.risposte << TRisposta::No;
+            emit d->tabCloseRequested(0);
+        }
         // The data module goes before the frame.
         const int distrutto = TFrameProva::Registro().indexOf(u"distrutto %1"_s.arg(n));
         QVERIFY(distrutto > TFrameProva::Registro().indexOf(u"MyDestroy %1"_s.arg(n)));
@@ -158,10 +167,14 @@ private slots:
         QCOMPARE(r.errori, QStringList{u"Impossibile scrivere il file"_s});
         QCOMPARE(d->count(), 1);
         QCOMPARE(Frame(d, 0), f);
-        // Cancelling the save dialog of an unnamed document closes without saving.
+        // Cancelling the save dialog of an unnamed document keeps it open.
         f->erroreSalvataggio.clear();
         f->salvataggioAnnullato = true;
         r.risposte << TRisposta::Si;
+        QVERIFY(!w->DichiarazioniClosePage(0));
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(Frame(d, 0), f);
+        r.risposte << TRisposta::No;
         QVERIFY(w->DichiarazioniClosePage(0));
         QCOMPARE(d->count(), 0);
     }
@@ -172,17 +185,22 @@ private slots:
         QTest::addColumn<QStringList>("domande");
         QTest::addColumn<int>("schedeRimaste");
         QTest::addColumn<int>("salvati");
+        QTest::addColumn<int>("postati");
         QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s} << 2
-                            << 0;
+                            << 0 << 0;
         // The second tab has an unposted edit: posting it makes it modified.
         QTest::newRow("Si") << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::Si}
                             << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s,
                                            DomandaSalva + u"|Si"_s}
-                            << 0 << 2;
+                            << 0 << 2 << 2;
         QTest::newRow("domanda chiusa, poi No")
             << QList<TRisposta>{TRisposta::Nessuna, TRisposta::No, TRisposta::No}
             << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << 0
-            << 0;
+            << 0 << 2;
+        // Annulla on a save question stops the exit with every tab left open.
+        QTest::newRow("Si, poi Annulla")
+            << QList<TRisposta>{TRisposta::Si, TRisposta::Nessuna}
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s} << 2 << 0 << 1;
     }
     void uscita()
     {
@@ -190,6 +208,7 @@ private slots:
         QFETCH(QStringList, domande);
         QFETCH(int, schedeRimaste);
         QFETCH(int, salvati);
+        QFETCH(int, postati);
         auto w = NuovaFinestra();
         TDichiarazioni* d = w->Dichiarazioni();
         w->DichiarazioniInsertPage();
@@ -202,7 +221,8 @@ private slots:
         QCOMPARE(r.domande, domande);
         QCOMPARE(d->count(), schedeRimaste);
         QCOMPARE(TFrameProva::Registro().filter(u"Salva"_s).size(), salvati);
-        QCOMPARE(TFrameProva::Registro().filter(u"Posta"_s).size(), schedeRimaste ? 0 : 2);
+        QCOMPARE(TFrameProva::Registro().filter(u"Posta"_s).size(), postati);
+        r.risposte = {TRisposta::No, TRisposta::No};
         w->ChiudiTutte();
     }
 

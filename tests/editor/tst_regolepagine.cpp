@@ -73,7 +73,9 @@ private slots:
         QTest::keyClicks(ed, u"Rossi"_s);
         QCOMPARE(p.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Rossi"_s);
         QVERIFY(p.d().TFrontespizio.Modificabile());
-        QVERIFY(!p.f->Modificato());
+        QVERIFY(!p.d().Modificato()); // nothing posted
+        // Yet the frame counts the typing as a change, so a tab close asks.
+        QVERIFY(p.f->Modificato());
     }
 
     void gruppiEsclusivi_data()
