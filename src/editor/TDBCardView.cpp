@@ -2,17 +2,20 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TModelloTabella.h"
+#include "editor/TDBDateEdit.h"
 #include "editor/TNavigatore.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +96,7 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
     case TColonnaDB::Scelta:
     case TColonnaDB::Elenco: {
         auto* c = new QComboBox(padre);
+        c->setFocusPolicy(Qt::StrongFocus); // see the wheel in eventFilter
         c->addItems(col.Voci);
         c->setEditable(col.Modo == TColonnaDB::Scelta);
         if (col.Modo == TColonnaDB::Elenco) {
@@ -112,11 +116,12 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
         return b;
     }
     case TColonnaDB::Data: {
-        auto* d = new QDateEdit(padre);
-        d->setDisplayFormat(u"dd/MM/yyyy"_s);
-        d->setCalendarPopup(true);
+        // Typed like the date boxes of the pages; an empty box is no date.
+        auto* d = new QLineEdit(padre);
+        d->setPlaceholderText(u"gg/mm/aaaa"_s);
         d->setMaximumWidth(140);
-        connect(d, &QDateEdit::editingFinished, this, [this, riga, colonna, d] { Scrivi(riga, colonna, d->date()); });
+        d->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9/.\\- ]{0,10}"_s), d));
+        connect(d, &QLineEdit::editingFinished, this, [this, riga, colonna, d] { ScriviData(riga, colonna, d); });
         return d;
     }
     case TColonnaDB::Immagine: {
@@ -143,6 +148,22 @@ void TDBCardView::Scrivi(int riga, int colonna, const QVariant& valore)
     m_modello->setData(i, valore, Qt::EditRole);
 }
 
+void TDBCardView::ScriviData(int riga, int colonna, QLineEdit* casella)
+{
+    if (m_aggiornando)
+        return;
+    const QString testo = casella->text();
+    const QDate d = TDBDateEdit::Interpreta(testo);
+    if (testo.trimmed().isEmpty() || d.isValid()) {
+        if (d != m_modello->Valore(riga, colonna).toDate())
+            Scrivi(riga, colonna, d);
+        casella->setText(TDBDateEdit::Testo(d));
+        return;
+    }
+    casella->setText(TDBDateEdit::Testo(m_modello->Valore(riga, colonna).toDate()));
+    MostraErrore(u"\"%1\" non è una data valida: scriverla come 14/12/2026."_s.arg(testo), this);
+}
+
 void TDBCardView::AggiornaRighe(int da, int a)
 {
     for (int r = std::max(da, 0); r <= a && r < m_schede.size(); ++r)
@@ -157,7 +178,9 @@ void TDBCardView::AggiornaScheda(int riga)
         QWidget* w = m_schede[riga].editor[c];
         const QVariant v = m_modello->Valore(riga, c);
         const QString testo = m_modello->index(riga, c).data(Qt::EditRole).toString();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (colonne[c].Modo == TColonnaDB::Data) {
+            static_cast<QLineEdit*>(w)->setText(TDBDateEdit::Testo(v.toDate()));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (e->text() != testo)
                 e->setText(testo);
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
@@ -167,8 +190,6 @@ void TDBCardView::AggiornaScheda(int riga)
                 cb->setEditText(testo);
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             b->setChecked(v.toBool());
-        } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            d->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             QPixmap p;
             if (v.isValid() && p.loadFromData(v.toByteArray()))
@@ -190,6 +211,14 @@ void TDBCardView::EvidenziaCorrente(int riga)
 
 bool TDBCardView::eventFilter(QObject* o, QEvent* e)
 {
+    // Scrolling the cards past a drop-down scrolls them, never changes it.
+    if (e->type() == QEvent::Wheel) {
+        auto* c = qobject_cast<QComboBox*>(o);
+        if (c && !c->hasFocus()) {
+            QCoreApplication::sendEvent(m_scorrimento->verticalScrollBar(), e);
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress ||
         e->type() == QEvent::MouseButtonDblClick) {
         const int riga = o->property("riga").toInt();

@@ -10,6 +10,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class TModelloTabella;
@@ -23,8 +24,8 @@ public:
     TModelloTabella* Modello() const { return m_modello; }
     TNavigatore* Navigatore() const { return m_navigatore; }
     int NumeroSchede() const { return int(m_schede.size()); }
-    // The editor of one row of a card (QLineEdit, QComboBox, QCheckBox,
-    // QDateEdit or QLabel).
+    // The editor of one row of a card (QLineEdit, also for dates,
+    // QComboBox, QCheckBox or QLabel).
     QWidget* Editor(int scheda, int colonna) const;
 
 signals:
@@ -45,6 +46,7 @@ private:
     void EvidenziaCorrente(int riga);
     QWidget* CreaEditor(int riga, int colonna, QWidget* padre);
     void Scrivi(int riga, int colonna, const QVariant& valore);
+    void ScriviData(int riga, int colonna, QLineEdit* casella);
 
     TDataSource* m_sorgente;
     TModelloTabella* m_modello;

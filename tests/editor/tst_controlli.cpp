@@ -14,6 +14,7 @@
 #include "model/TTabella.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -261,6 +262,35 @@ private slots:
         QCOMPARE(v.NumeroSchede(), 3);
         t->EmptyTable();
         QCOMPARE(v.NumeroSchede(), 0);
+    }
+
+    void schedeConDateETendine()
+    {
+        TDBCardView v(ds.get(), {{u"Data"_s, u"Data"_s, TColonnaDB::Data},
+                                 {u"Nome"_s, u"Nome"_s, TColonnaDB::Scelta, {u"uno"_s, u"due"_s}}});
+        v.resize(400, 120); // the cards scroll
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        auto* data = qobject_cast<QLineEdit*>(v.Editor(0, 0));
+        QVERIFY(data);
+        QVERIFY(data->text().isEmpty()); // no date stored: nothing shown, not today
+        QTest::keyClicks(data, u"1/12/26"_s);
+        emit data->editingFinished();
+        QCOMPARE(t->ValoreRiga(0, 3).toDate(), QDate(2026, 12, 1));
+        QCOMPARE(data->text(), u"01/12/2026"_s);
+        data->setText(u"31/02/2026"_s);
+        emit data->editingFinished();
+        QCOMPARE(t->ValoreRiga(0, 3).toDate(), QDate(2026, 12, 1));
+        QCOMPARE(data->text(), u"01/12/2026"_s);
+        QCOMPARE(errori.size(), 1);
+
+        auto* tendina = qobject_cast<QComboBox*>(v.Editor(0, 1));
+        data->clearFocus();
+        QVERIFY(tendina && !tendina->hasFocus());
+        QWheelEvent rotella(QPointF(5, 5), tendina->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tendina, &rotella);
+        QCOMPARE(t->ValoreRiga(0, 0).toByteArray(), QByteArray("uno"));
     }
 
     void navigatore()
