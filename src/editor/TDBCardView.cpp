@@ -1,13 +1,13 @@
 #include "editor/TDBCardView.h"
 
 #include "app/UMessaggi.h"
-#include "editor/TModelloTabella.h"
 #include "editor/TDBDateEdit.h"
+#include "editor/TModelloTabella.h"
 #include "editor/TNavigatore.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -21,7 +21,8 @@
 using namespace Qt::StringLiterals;
 
 TDBCardView::TDBCardView(TDataSource* sorgente, TColonneDB colonne, QWidget* parent)
-    : QWidget(parent), m_sorgente(sorgente), m_modello(new TModelloTabella(sorgente, std::move(colonne), this)),
+    : QWidget(parent), m_sorgente(sorgente),
+      m_modello(new TModelloTabella(sorgente, std::move(colonne), this)),
       m_navigatore(new TNavigatore(sorgente, this)), m_scorrimento(new QScrollArea(this)),
       m_contenuto(new QWidget), m_lista(new QVBoxLayout(m_contenuto))
 {
@@ -100,7 +101,8 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
         c->addItems(col.Voci);
         c->setEditable(col.Modo == TColonnaDB::Scelta);
         if (col.Modo == TColonnaDB::Elenco) {
-            connect(c, &QComboBox::activated, this, [this, riga, colonna](int i) { Scrivi(riga, colonna, i); });
+            connect(c, &QComboBox::activated, this,
+                    [this, riga, colonna](int i) { Scrivi(riga, colonna, i); });
         } else {
             c->setInsertPolicy(QComboBox::NoInsert);
             connect(c, &QComboBox::textActivated, this,
@@ -121,7 +123,8 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
         d->setPlaceholderText(u"gg/mm/aaaa"_s);
         d->setMaximumWidth(140);
         d->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9/.\\- ]{0,10}"_s), d));
-        connect(d, &QLineEdit::editingFinished, this, [this, riga, colonna, d] { ScriviData(riga, colonna, d); });
+        connect(d, &QLineEdit::editingFinished, this,
+                [this, riga, colonna, d] { ScriviData(riga, colonna, d); });
         return d;
     }
     case TColonnaDB::Immagine: {
@@ -134,7 +137,8 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
     }
     auto* e = new QLineEdit(padre);
     e->setReadOnly(col.SoloLettura);
-    connect(e, &QLineEdit::editingFinished, this, [this, riga, colonna, e] { Scrivi(riga, colonna, e->text()); });
+    connect(e, &QLineEdit::editingFinished, this,
+            [this, riga, colonna, e] { Scrivi(riga, colonna, e->text()); });
     return e;
 }
 

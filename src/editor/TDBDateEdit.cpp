@@ -26,7 +26,8 @@ TDBDateEdit::TDBDateEdit(QWidget* parent)
 
 QDate TDBDateEdit::Interpreta(const QString& testo)
 {
-    static const QRegularExpression separata(u"^\\s*(\\d{1,2})[/.\\- ](\\d{1,2})[/.\\- ](\\d{2}|\\d{4})\\s*$"_s);
+    static const QRegularExpression separata(
+        u"^\\s*(\\d{1,2})[/.\\- ](\\d{1,2})[/.\\- ](\\d{2}|\\d{4})\\s*$"_s);
     static const QRegularExpression unita(u"^\\s*(\\d{2})(\\d{2})(\\d{2}|\\d{4})\\s*$"_s);
     QRegularExpressionMatch m = separata.match(testo);
     if (!m.hasMatch())

@@ -7,8 +7,7 @@
 
 TLegameCampo::TLegameCampo(QObject* controllo, std::function<void()> aggiorna)
     : QObject(controllo), m_aggiorna(std::move(aggiorna))
-{
-}
+{}
 
 void TLegameCampo::Collega(TDataSource* sorgente, const QString& campo)
 {

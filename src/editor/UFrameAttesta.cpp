@@ -53,8 +53,8 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
       m_visibilita(std::make_unique<TVisibilitaRispondenza>(*this)), m_nomeFile(kSenzaNome)
 {
     setObjectName(u"Frame"_s);
-    for (TDataSource** ds : {&DSFrontespizio, &DSAttesta, &DSRispondenza, &DSMateriale, &DSArticoliNota, &DSQuadri,
-                             &DSLink})
+    for (TDataSource** ds :
+         {&DSFrontespizio, &DSAttesta, &DSRispondenza, &DSMateriale, &DSArticoliNota, &DSQuadri, &DSLink})
         *ds = new TDataSource(this);
     DSFrontespizio->setObjectName(u"DSFrontespizio"_s);
     DSAttesta->setObjectName(u"DSAttesta"_s);
@@ -119,8 +119,10 @@ void TFrameAttesta::CreaAzioni()
     // focus; only the frame of the visible tab answers it, and inside a text
     // field the field's own "select all" comes first.
     FileApri->setShortcutContext(Qt::WindowShortcut);
-    connect(FileApri, &QAction::triggered, this, [this] { EseguiProteggendo([this] { FileApriExecute(); }, this); });
-    connect(FileSalva, &QAction::triggered, this, [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
+    connect(FileApri, &QAction::triggered, this,
+            [this] { EseguiProteggendo([this] { FileApriExecute(); }, this); });
+    connect(FileSalva, &QAction::triggered, this,
+            [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
     connect(FileSalvaCome, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileSalvaComeExecute(); }, this); });
     // Printing and the exchange with the host program come with their own work.
@@ -158,9 +160,14 @@ void TFrameAttesta::CreaPagine()
         {PageCertificato, u"Certificato conformità quadro"_s},
         {Pagelink, u"Link esterni"_s},
     };
-    const char* nomi[] = {"PageFrontespizio", "PageDichiarazioneDiConformita",
-                          "PageDichiarazioneDiRispondenzaPerito", "pageDichiarazioneDiRispondenzaIng",
-                          "PageTipologieDeiMateriali", "PageRelazioni", "PageCertificato", "Pagelink"};
+    const char* nomi[] = {"PageFrontespizio",
+                          "PageDichiarazioneDiConformita",
+                          "PageDichiarazioneDiRispondenzaPerito",
+                          "pageDichiarazioneDiRispondenzaIng",
+                          "PageTipologieDeiMateriali",
+                          "PageRelazioni",
+                          "PageCertificato",
+                          "Pagelink"};
     int i = 0;
     for (const auto& [pagina, titolo] : pagine) {
         pagina->setObjectName(QString::fromLatin1(nomi[i++]));
@@ -190,7 +197,8 @@ void TFrameAttesta::CollegaRegole()
 
     auto& f = PageFrontespizio->ui;
     connect(f.cbAdatta, &TDBCheckBox::Click, this, [this] { cbAdattaClick(); });
-    connect(f.iLogo, &TDBImage::DoppioClick, this, [this] { EseguiProteggendo([this] { iLogoDblClick(); }, this); });
+    connect(f.iLogo, &TDBImage::DoppioClick, this,
+            [this] { EseguiProteggendo([this] { iLogoDblClick(); }, this); });
     connect(f.AdvGlowButton1, &QPushButton::clicked, this,
             [this] { EseguiProteggendo([this] { AdvGlowButton1Click(); }, this); });
     connect(f.AdvGlowButton2, &QPushButton::clicked, this,
@@ -212,10 +220,17 @@ void TFrameAttesta::CollegaRegole()
 QList<TDBCheckBox*> TFrameAttesta::CaselleAllegati() const
 {
     const auto& f = PageFrontespizio->ui;
-    return {f.cbDichiarazioneDiConformita, f.cbRelazioneTecnica,        f.cbRelazioneDiRispondenza,
-            f.cbVerificheEProve,           f.cbScadenziarioVerifiche,   f.cbManutenzioneImpianto,
-            f.cbRelazioneProgetto,         f.cbSpecificheTecniche,      f.cbPianoOperativo,
-            f.cbDichiarazioneDiRispondenzaPerito, f.cbDichiarazioneDiRispondenzaIng};
+    return {f.cbDichiarazioneDiConformita,
+            f.cbRelazioneTecnica,
+            f.cbRelazioneDiRispondenza,
+            f.cbVerificheEProve,
+            f.cbScadenziarioVerifiche,
+            f.cbManutenzioneImpianto,
+            f.cbRelazioneProgetto,
+            f.cbSpecificheTecniche,
+            f.cbPianoOperativo,
+            f.cbDichiarazioneDiRispondenzaPerito,
+            f.cbDichiarazioneDiRispondenzaIng};
 }
 
 QList<TDBCheckBox*> TFrameAttesta::GruppoTipoLavoro() const
@@ -256,7 +271,8 @@ void TFrameAttesta::MyDestroy()
     if (!Dati)
         return;
     ChiudiRelazioni();
-    for (TDataSource* ds : {DSFrontespizio, DSAttesta, DSRispondenza, DSMateriale, DSArticoliNota, DSQuadri, DSLink})
+    for (TDataSource* ds :
+         {DSFrontespizio, DSAttesta, DSRispondenza, DSMateriale, DSArticoliNota, DSQuadri, DSLink})
         ds->SetDataSet(nullptr);
     delete Dati;
     Dati = nullptr;

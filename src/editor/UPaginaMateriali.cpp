@@ -38,6 +38,12 @@ TPaginaMateriali::TPaginaMateriali(TDataSource* dsArticoliNota, QWidget* parent)
     lg->setContentsMargins(0, 0, 0, 0);
     lg->addWidget(GrigliaArticoli);
     GrigliaArticoli->Vista()->setColumnWidth(0, 260);
+    // The grid joins the form after it was built: Tab reaches it first, as
+    // it stands above the other fields.
+    const auto& u = TabDettagliata->ui;
+    QWidget::setTabOrder(GrigliaArticoli->Vista(), u.edRiferimento);
+    QWidget::setTabOrder(u.edRiferimento, u.cbCompatibile);
+    QWidget::setTabOrder(u.cbCompatibile, u.cbIdoneo);
 }
 
 void TPaginaMateriali::Collega(const TSorgenti& sorgenti)

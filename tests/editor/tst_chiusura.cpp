@@ -29,7 +29,7 @@ class TestChiusura : public QObject
     QList<TRisposta> risposte; // to the questions, in turn
     QStringList domande;       // asked, with the preselected answer
     QStringList errori;
-    QStringList percorsi;      // typed into the save dialog, in turn ("" cancels)
+    QStringList percorsi; // typed into the save dialog, in turn ("" cancels)
     int dialoghi = 0;
 
     std::unique_ptr<TFMainAttesta> Finestra()
@@ -100,7 +100,8 @@ private slots:
         QTest::newRow("No") << u"Rossi"_s << false << No << false << true << QString() << 0;
         QTest::newRow("Annulla") << u"Rossi"_s << false << Annulla << false << false << QString() << 0;
         QTest::newRow("Sì, senza nome") << u"Rossi"_s << false << Si << true << true << u"Rossi"_s << 1;
-        QTest::newRow("Sì, dialogo annullato") << u"Rossi"_s << false << Si << false << false << QString() << 1;
+        QTest::newRow("Sì, dialogo annullato")
+            << u"Rossi"_s << false << Si << false << false << QString() << 1;
         QTest::newRow("Sì, con nome") << u"Rossi"_s << true << Si << false << true << u"Rossi"_s << 0;
         QTest::newRow("No, con nome") << u"Rossi"_s << true << No << false << true << u"Verdi"_s << 0;
     }
@@ -158,11 +159,11 @@ private slots:
             << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::No}
             << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << true
             << u"Rossi"_s;
-        QTest::newRow("Sì, poi Annulla") << QList<TRisposta>{TRisposta::Si, TRisposta::Nessuna}
-                                         << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s}
-                                         << false << QString();
-        QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s} << false
-                            << QString();
+        QTest::newRow("Sì, poi Annulla")
+            << QList<TRisposta>{TRisposta::Si, TRisposta::Nessuna}
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s} << false << QString();
+        QTest::newRow("No") << QList<TRisposta>{TRisposta::No} << QStringList{DomandaUscita + u"|No"_s}
+                            << false << QString();
     }
     void uscita()
     {

@@ -16,9 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -147,10 +147,12 @@ private slots:
         QTest::addColumn<bool>("errore");
         const QDate oggi(2026, 12, 14);
         QTest::newRow("casella vuota") << QDate() << u"14/12/2026"_s << oggi << u"14/12/2026"_s << false;
-        QTest::newRow("sopra una data") << oggi << u"01/12/2026"_s << QDate(2026, 12, 1) << u"01/12/2026"_s
-                                        << false;
-        QTest::newRow("forma breve") << oggi << u"1-12-26"_s << QDate(2026, 12, 1) << u"01/12/2026"_s << false;
-        QTest::newRow("solo cifre") << QDate() << u"05032024"_s << QDate(2024, 3, 5) << u"05/03/2024"_s << false;
+        QTest::newRow("sopra una data")
+            << oggi << u"01/12/2026"_s << QDate(2026, 12, 1) << u"01/12/2026"_s << false;
+        QTest::newRow("forma breve") << oggi << u"1-12-26"_s << QDate(2026, 12, 1) << u"01/12/2026"_s
+                                     << false;
+        QTest::newRow("solo cifre") << QDate() << u"05032024"_s << QDate(2024, 3, 5) << u"05/03/2024"_s
+                                    << false;
         QTest::newRow("svuotata") << oggi << QString() << QDate() << QString() << false;
         QTest::newRow("giorno inesistente") << oggi << u"31/02/2026"_s << oggi << u"14/12/2026"_s << true;
         QTest::newRow("incompleta") << oggi << u"3/4"_s << oggi << u"14/12/2026"_s << true;
@@ -297,8 +299,9 @@ private slots:
     {
         TDBGrid g(ds.get(), {{u"Nome"_s, u"Nome"_s}});
         TNavigatore* n = g.Navigatore();
-        const QStringList attesi = {u"Inizio"_s, u"Precedente"_s, u"Prossimo"_s, u"Ultimo"_s, u"Aggiungi"_s,
-                                    u"Cancella"_s, u"Modifica"_s, u"Conferma"_s, u"Annulla"_s, u"Aggiorna"_s};
+        const QStringList attesi = {u"Inizio"_s,   u"Precedente"_s, u"Prossimo"_s, u"Ultimo"_s,
+                                    u"Aggiungi"_s, u"Cancella"_s,   u"Modifica"_s, u"Conferma"_s,
+                                    u"Annulla"_s,  u"Aggiorna"_s};
         for (int i = 0; i < attesi.size(); ++i)
             QCOMPARE(n->Bottone(TNavigatore::Pulsante(i))->toolTip(), attesi[i]);
         n->Esegui(TNavigatore::Ultimo);

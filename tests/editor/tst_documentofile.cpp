@@ -206,7 +206,10 @@ private slots:
         b->MyCreate(b);
         Rispondi(a);
         int chiestiB = 0;
-        b->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { ++chiestiB; return QString(); });
+        b->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) {
+            ++chiestiB;
+            return QString();
+        });
         finestra.resize(1045, 580);
         finestra.show();
         QVERIFY(QTest::qWaitForWindowActive(&finestra));

@@ -10,8 +10,8 @@
 
 #include <QDir>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -26,6 +26,13 @@ class TestSchermate : public QObject
         const QString cartella = qEnvironmentVariable("ATTESTA_SCHERMATE");
         if (!cartella.isEmpty())
             QVERIFY(w->grab().save(QDir(cartella).filePath(nome + u".png"_s)));
+    }
+
+    static QString Nome(QWidget* w)
+    {
+        const QString nome =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        return nome + u" in "_s + w->parentWidget()->objectName();
     }
 
 private slots:
@@ -70,6 +77,49 @@ private slots:
         f->MyDestroy();
     }
 
+    void ordineDiTabulazione()
+    {
+        // Tab walks every page in reading order: along a row, then down.
+        QWidget finestra;
+        finestra.resize(1045, 580);
+        auto* f = new TFrameAttesta(&finestra);
+        f->MyCreate(&finestra);
+        f->setGeometry(finestra.rect());
+        f->AdvOfficePager1->SetCambiando({});
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        QStringList fuoriOrdine;
+        for (int i = 0; i < f->AdvOfficePager1->count(); ++i) {
+            f->AdvOfficePager1->setTabVisible(i, true);
+            f->AdvOfficePager1->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QWidget* p = f->AdvOfficePager1->widget(i);
+            QList<QWidget*> catena;
+            QWidget* w = p;
+            for (int passi = 0; passi < 1000; ++passi) {
+                w = w->nextInFocusChain();
+                if (w == p)
+                    break;
+                // A pager's own tab bar comes first wherever it stands, as in every Qt program.
+                if (p->isAncestorOf(w) && w->isVisibleTo(p) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !qobject_cast<QTabBar*>(w) &&
+                    !catena.contains(w))
+                    catena << w;
+            }
+            for (int k = 1; k < catena.size(); ++k) {
+                const QRect a(catena[k - 1]->mapTo(p, QPoint()), catena[k - 1]->size());
+                const QRect b(catena[k]->mapTo(p, QPoint()), catena[k]->size());
+                const bool stessaRiga =
+                    std::abs(a.center().y() - b.center().y()) < std::max(a.height(), b.height()) / 2;
+                if (stessaRiga ? b.x() < a.x() : b.center().y() < a.center().y())
+                    fuoriOrdine << u"%1: %2 -> %3"_s.arg(p->objectName(), Nome(catena[k - 1]),
+                                                         Nome(catena[k]));
+            }
+        }
+        QVERIFY2(fuoriOrdine.isEmpty(), qPrintable(fuoriOrdine.join(u"\n"_s)));
+        f->MyDestroy();
+    }
+
     void tuttiITitoliNellaBarra()
     {
         // With every page shown, all eight tabs fit the window: no scroll arrows.
@@ -90,7 +140,8 @@ private slots:
             QVERIFY(barra->rect().contains(barra->tabRect(i)));
             // The caption is whole, not elided.
             const QString titolo = barra->tabText(i);
-            QVERIFY2(barra->tabRect(i).width() > barra->fontMetrics().horizontalAdvance(titolo), qPrintable(titolo));
+            QVERIFY2(barra->tabRect(i).width() > barra->fontMetrics().horizontalAdvance(titolo),
+                     qPrintable(titolo));
         }
         for (QToolButton* b : barra->findChildren<QToolButton*>())
             QVERIFY2(!b->isVisible(), "frecce di scorrimento visibili");
