@@ -89,7 +89,13 @@ private slots:
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
         QStringList fuoriOrdine;
-        for (int i = 0; i < f->AdvOfficePager1->count(); ++i) {
+        // Every page, and the material page once more with "Semplificata".
+        for (int i = 0; i <= f->AdvOfficePager1->count(); ++i) {
+            const bool semplificata = i == f->AdvOfficePager1->count();
+            if (semplificata) {
+                i = TFrameAttesta::PaginaMateriali;
+                f->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(1);
+            }
             f->AdvOfficePager1->setTabVisible(i, true);
             f->AdvOfficePager1->setCurrentIndex(i);
             QCoreApplication::processEvents();
@@ -115,6 +121,8 @@ private slots:
                     fuoriOrdine << u"%1: %2 -> %3"_s.arg(p->objectName(), Nome(catena[k - 1]),
                                                          Nome(catena[k]));
             }
+            if (semplificata)
+                break;
         }
         QVERIFY2(fuoriOrdine.isEmpty(), qPrintable(fuoriOrdine.join(u"\n"_s)));
         f->MyDestroy();
