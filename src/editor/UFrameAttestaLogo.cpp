@@ -71,6 +71,7 @@ void TFrameAttesta::iLogoDblClick()
     } catch (const EErrore&) {
         f.FieldByName(u"Logo"_s).Clear();
     }
+    m_modificheUtente = true; // a tab close asks, like for a typed field
 }
 
 void TFrameAttesta::AdvGlowButton1Click()
@@ -88,4 +89,5 @@ void TFrameAttesta::AdvGlowButton2Click()
 {
     ApriInModifica(DSFrontespizio);
     Dati->TFrontespizio.FieldByName(u"Logo"_s).Clear();
+    m_modificheUtente = true;
 }

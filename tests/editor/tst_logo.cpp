@@ -85,11 +85,13 @@ private slots:
             return risposte.isEmpty() ? QString() : risposte.takeFirst();
         });
         p.d().TFrontespizio.Post();
-        p.f->iLogoDblClick(); // cancelled
+        p.f->SetModificato(false); // as after a save
+        p.f->iLogoDblClick();      // cancelled
         QCOMPARE(visto.Titolo, u"Logo"_s);
         QCOMPARE(visto.Estensione, u"bmp"_s);
         QCOMPARE(visto.Filtro, u"File immagine BMP|*.BMP|Tutti i Files|*.*"_s);
         QCOMPARE(p.d().TFrontespizio.State(), TStato::Browse);
+        QVERIFY(!p.f->Modificato());
 
         const QString file = QDir::temp().filePath(u"mio.bmp"_s);
         ScriviFile(file, bmp);
@@ -98,6 +100,7 @@ private slots:
         QCOMPARE(Logo(p), bmp);
         QCOMPARE(u.iLogo->Immagine().size(), QSize(40, 10));
         QVERIFY(p.d().TFrontespizio.Modificabile());
+        QVERIFY(p.f->Modificato()); // not posted, but closing the tab asks
 
         // A file that cannot be read leaves the cover without logo, silently.
         risposte << QDir::temp().filePath(u"non-esiste.bmp"_s);
@@ -118,6 +121,7 @@ private slots:
             u.cbAdatta->click(); // checked -> unchecked
             u.AdvGlowButton2->click();
             QVERIFY(p.d().TFrontespizio.FieldByName(u"Logo"_s).IsNull());
+            QVERIFY(p.f->Modificato());
             QCOMPARE(QFileInfo(Bmp()).size(), bmp.size()); // default files untouched
             u.AdvGlowButton1->click();
             QVERIFY(reg->errori.isEmpty());
