@@ -35,8 +35,12 @@ QDate TDBDateEdit::Interpreta(const QString& testo)
     if (!m.hasMatch())
         return {};
     int anno = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        anno += 2000; // "26" is 2026: these papers are about work being done now
+    if (m.captured(3).size() == 2) {
+        // "26" is 2026, but "98" is 1998: a certified installation may be old.
+        anno += 2000;
+        if (anno > QDate::currentDate().year() + 20)
+            anno -= 100;
+    }
     const QDate d(anno, m.captured(2).toInt(), m.captured(1).toInt());
     return d.isValid() && d > DataNulla() ? d : QDate();
 }

@@ -151,6 +151,8 @@ private slots:
             << oggi << u"01/12/2026"_s << QDate(2026, 12, 1) << u"01/12/2026"_s << false;
         QTest::newRow("forma breve") << oggi << u"1-12-26"_s << QDate(2026, 12, 1) << u"01/12/2026"_s
                                      << false;
+        QTest::newRow("anno del secolo scorso")
+            << QDate() << u"15.3.98"_s << QDate(1998, 3, 15) << u"15/03/1998"_s << false;
         QTest::newRow("solo cifre") << QDate() << u"05032024"_s << QDate(2024, 3, 5) << u"05/03/2024"_s
                                     << false;
         QTest::newRow("svuotata") << oggi << QString() << QDate() << QString() << false;
