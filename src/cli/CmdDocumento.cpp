@@ -97,48 +97,51 @@ int Nuovo(const QStringList& a)
     return Salva(doc, a[0]);
 }
 
+// A document opened the way the subcommands read one: no catalogs, the
+// defaults read-only, the open's messages collected.
+struct TDocumentoAperto
+{
+    explicit TDocumentoAperto(const QString& percorso) : dati(NuovoModulo()), doc(*dati)
+    {
+        doc.Messaggi = &messaggi;
+        esito = doc.Apri(percorso);
+    }
+    std::unique_ptr<TDati> dati;
+    TFileDocumento doc;
+    TRaccoltaMessaggi messaggi;
+    TFileDocumento::TEsito esito;
+};
+
 int Dump(const QStringList& a)
 {
     if (a.size() != 1)
         return Uso(u"dump FILE"_s);
-    auto dati = NuovoModulo();
-    TFileDocumento doc(*dati);
-    TRaccoltaMessaggi messaggi;
-    doc.Messaggi = &messaggi;
-    const auto esito = doc.Apri(a[0]);
-    ScriviOut(QString::fromUtf8(DocumentoInJson(a[0], messaggi.elenco, doc.Tabelle())));
-    return esito == TFileDocumento::TEsito::NonValido ? 2 : 0;
+    TDocumentoAperto d(a[0]);
+    ScriviOut(QString::fromUtf8(DocumentoInJson(a[0], d.messaggi.elenco, d.doc.Tabelle())));
+    return d.esito == TFileDocumento::TEsito::NonValido ? 2 : 0;
 }
 
 int Controlla(const QStringList& a)
 {
     if (a.size() != 1)
         return Uso(u"check FILE"_s);
-    auto dati = NuovoModulo();
-    TFileDocumento doc(*dati);
-    TRaccoltaMessaggi messaggi;
-    doc.Messaggi = &messaggi;
-    const auto esito = doc.Apri(a[0]);
-    for (const QString& m : messaggi.elenco)
+    TDocumentoAperto d(a[0]);
+    for (const QString& m : d.messaggi.elenco)
         ScriviOut(m + u"\n"_s);
-    return StatoApertura(esito);
+    return StatoApertura(d.esito);
 }
 
 int Risalva(const QStringList& a)
 {
     if (a.size() != 2)
         return Uso(u"resave IN OUT"_s);
-    auto dati = NuovoModulo();
-    TFileDocumento doc(*dati);
-    TRaccoltaMessaggi messaggi;
-    doc.Messaggi = &messaggi;
-    const auto esito = doc.Apri(a[0]);
-    for (const QString& m : messaggi.elenco)
+    TDocumentoAperto d(a[0]);
+    for (const QString& m : d.messaggi.elenco)
         ScriviErr(m + u"\n"_s);
-    if (esito == TFileDocumento::TEsito::NonValido)
+    if (d.esito == TFileDocumento::TEsito::NonValido)
         return 2;
-    const int salvato = Salva(doc, a[1]);
-    return salvato ? salvato : StatoApertura(esito);
+    const int salvato = Salva(d.doc, a[1]);
+    return salvato ? salvato : StatoApertura(d.esito);
 }
 
 TRegistraComando regNew(u"new"_s, {u"new FILE"_s, u"scrive un documento nuovo e vuoto, come lo salva il programma"_s,
