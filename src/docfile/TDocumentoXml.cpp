@@ -2,7 +2,6 @@
 
 #include "docfile/UBase64.h"
 
-#include <QVector>
 #include <algorithm>
 #include <atomic>
 #include <cstring>

@@ -170,7 +170,7 @@ TFileDocumento::TEsito TFileDocumento::ApriDati(QByteArray testo, const QString&
 TFileDocumento::TEsito TFileDocumento::Carica(char* testo, std::size_t n, const QString& percorso,
                                               TProgresso& progresso)
 {
-    // Parsed in place: the text of a document with big linked files is not copied.
+    // Parsed in place; the big linked files are decoded apart, not parsed.
     TDocumentoXml doc;
     bool leggibile = n > 0;
     if (leggibile) {
