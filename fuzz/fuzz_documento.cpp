@@ -2,7 +2,7 @@
 // report a damaged file in its own words and never crash.
 // Run with ATTESTA_PROGRAM_DIR pointing at a copy of data/ (the switchboard
 // texts are read while Quadri records load).
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 
 #include <QByteArray>
@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     static QCoreApplication app(argc, argv);
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false;
-    static TDati modulo(opzioni);
-    modulo.SetDefaultSoloLettura(true);
-    TFileDocumento documento(modulo);
+    static TDocumento documento(opzioni);
+    documento.Dati().SetDefaultSoloLettura(true);
     documento.ApriDati(QByteArray(reinterpret_cast<const char*>(dati), qsizetype(n)), QStringLiteral("fuzz.dtp"));
     return 0;
 }

@@ -6,7 +6,7 @@
 // size just before it (the kernel's high-water mark, reset before each
 // operation, after malloc has given freed memory back), reported as
 // "picco_MB" beside "file_MB", the size of the document file.
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ struct TAmbiente
             dati->Link.FieldByName(u"Contenuto"_s).SetAsBytes(f.readAll());
             dati->Link.Post();
         }
-        TFileDocumento(*dati).Salva(documento, true);
+        TDocumento(std::move(dati)).Salva(documento, true);
     }
 
     static std::unique_ptr<TDati> Modulo()
@@ -127,8 +127,7 @@ void BM_RiferimentoLetturaEBase64(benchmark::State& s)
 void BM_Salva(benchmark::State& s)
 {
     auto& a = Ambiente();
-    auto dati = TAmbiente::Modulo();
-    TFileDocumento doc(*dati);
+    TDocumento doc(TAmbiente::Modulo());
     doc.Apri(a.documento);
     const QString uscita = a.dir.filePath(u"salvato.dtp"_s);
     double picco = 0;
@@ -146,15 +145,14 @@ void BM_Apri(benchmark::State& s)
     double picco = 0;
     for (auto _ : s) {
         s.PauseTiming();
-        auto dati = TAmbiente::Modulo();
-        TFileDocumento doc(*dati);
+        auto doc = std::make_unique<TDocumento>(TAmbiente::Modulo());
         s.ResumeTiming();
         TPicco p;
-        if (doc.Apri(a.documento) != TFileDocumento::TEsito::Caricato)
+        if (doc->Apri(a.documento) != TDocumento::TEsito::Caricato)
             s.SkipWithError("document did not load");
         picco = std::max(picco, p.ExtraMB());
         s.PauseTiming();
-        dati.reset();
+        doc.reset();
         s.ResumeTiming();
     }
     Riporta(s, picco);

@@ -3,7 +3,7 @@
 // Run from the build tree, so that the switchboard texts of the program
 // folder go into the certificates.
 #include "UDocumentoEsempio.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 
@@ -26,10 +26,10 @@ int main(int argc, char** argv)
     try {
         TDati::TOpzioni opzioni;
         opzioni.caricaCataloghi = false;
-        TDati dati(opzioni);
-        dati.SetDefaultSoloLettura(true);
-        RiempiDocumentoEsempio(dati);
-        TFileDocumento(dati).Salva(QString::fromLocal8Bit(argv[1]), false);
+        TDocumento documento(opzioni);
+        documento.Dati().SetDefaultSoloLettura(true);
+        RiempiDocumentoEsempio(documento.Dati());
+        documento.Salva(QString::fromLocal8Bit(argv[1]), false);
     } catch (const EErrore& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -18,6 +18,8 @@ public:
     // Destroys the data module; the frame is destroyed right after.
     virtual void MyDestroy() = 0;
     virtual bool Modificato() const = 0;
+    // The document's path, or "Senza Nome": the tab shows it.
+    virtual QString NomeFile() const = 0;
     // Saves the document (asking for a name when it has none). Returns false
     // when the user cancelled the save dialog; raises EErrore on failure.
     virtual bool FileSalvaExecute() = 0;

@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString SenzaNome = u"Senza Nome"_s;
 
 void InstallaItaliano()
 {
@@ -151,11 +150,11 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
                 const int indice = pager ? pager->indexOf(nuova) : -1;
                 if (indice < 0)
                     return;
-                pager->setTabText(indice, nome.isEmpty() ? SenzaNome : nome);
-                pager->setTabToolTip(indice, nome.isEmpty() ? SenzaNome : nome);
+                pager->setTabText(indice, nome);
+                pager->setTabToolTip(indice, nome);
             });
-            const int indice = m_dichiarazioni->addTab(nuova, SenzaNome);
-            m_dichiarazioni->setTabToolTip(indice, SenzaNome);
+            const int indice = m_dichiarazioni->addTab(nuova, frame->NomeFile());
+            m_dichiarazioni->setTabToolTip(indice, frame->NomeFile());
             m_dichiarazioni->setCurrentIndex(indice);
         },
         this);
@@ -185,8 +184,7 @@ bool TFMainAttesta::ChiudiDocumento(TFrameDocumento* frame)
     const bool riuscito = EseguiProteggendo(
         [&] {
             if (frame->Modificato()) {
-                switch (DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s, TRisposta::Si,
-                                        this)) {
+                switch (DomandaSalvareModifiche(this)) {
                 case TRisposta::Si:
                     // Cancelling the save dialog keeps the document open
                     // rather than dropping the changes the user meant to keep.

@@ -77,3 +77,8 @@ bool EseguiProteggendo(const std::function<void()>& operazione, QWidget* padre)
     }
     return false;
 }
+
+TRisposta DomandaSalvareModifiche(QWidget* padre)
+{
+    return DomandaConferma(u"Documento modificato. Vuoi salvare le variazioni?"_s, TRisposta::Si, padre);
+}

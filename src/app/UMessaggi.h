@@ -24,6 +24,10 @@ void MostraMessaggio(const QString& testo, QWidget* padre = nullptr);
 TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre = nullptr);
 void MostraErrore(const QString& testo, QWidget* padre = nullptr);
 
+// "Documento modificato. Vuoi salvare le variazioni?" (default Sì), asked
+// before a modified document is closed or replaced.
+TRisposta DomandaSalvareModifiche(QWidget* padre = nullptr);
+
 // Runs `operazione`; an EErrore or std::exception it does not handle ends it
 // and is shown in the standard error box. Returns whether it completed.
 bool EseguiProteggendo(const std::function<void()>& operazione, QWidget* padre = nullptr);

@@ -4,7 +4,7 @@
 #include "cli/UComandi.h"
 #include "cli/UJsonDump.h"
 #include "docfile/IAvanzamento.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "model/UDefaultInstallatore.h"
 #include "platform/EErrore.h"
@@ -25,39 +25,16 @@ public:
     QStringList elenco;
 };
 
-std::unique_ptr<TDati> NuovoModulo()
+// A document as the subcommands use one: no catalogs, the defaults
+// read-only.
+std::unique_ptr<TDocumento> NuovoDocumento()
 {
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false;
-    auto dati = std::make_unique<TDati>(opzioni);
-    dati->SetDefaultSoloLettura(true);
-    dati->SetModificato(false);
-    return dati;
-}
-
-// The default logo of a new document, as the document frame loads it: the
-// picture of the program folder and its fit option from the defaults file.
-void CaricaLogoPredefinito(TDati& dati)
-{
-    const QDir cartella(CartellaProgramma());
-    QFile logo(cartella.filePath(u"Logo_QuarvoAttesta.bmp"_s));
-    if (!logo.exists())
-        return;
-    TTabella& t = dati.TFrontespizio;
-    try {
-        if (!t.Modificabile())
-            t.Edit();
-        const QString ini = cartella.filePath(DefaultInstallatore::NomeFile.toString());
-        t.FieldByName(u"Adatta"_s).SetAsBoolean(DefaultInstallatore::LeggiAdattaLogo(ini));
-        if (!logo.open(QIODevice::ReadOnly))
-            throw EErrore(logo.errorString());
-        t.FieldByName(u"Logo"_s).SetAsBytes(logo.readAll());
-    } catch (const std::exception&) {
-        if (!t.Modificabile())
-            t.Edit();
-        t.FieldByName(u"Logo"_s).Clear();
-    }
-    dati.SetModificato(false);
+    auto doc = std::make_unique<TDocumento>(std::move(opzioni));
+    doc->Dati().SetDefaultSoloLettura(true);
+    doc->SetModificato(false);
+    return doc;
 }
 
 int Uso(const QString& uso)
@@ -66,17 +43,17 @@ int Uso(const QString& uso)
     return 2;
 }
 
-int StatoApertura(TFileDocumento::TEsito esito)
+int StatoApertura(TDocumento::TEsito esito)
 {
     switch (esito) {
-    case TFileDocumento::TEsito::Caricato: return 0;
-    case TFileDocumento::TEsito::CaricatoInParte: return 1;
-    case TFileDocumento::TEsito::NonValido: break;
+    case TDocumento::TEsito::Caricato: return 0;
+    case TDocumento::TEsito::CaricatoInParte: return 1;
+    case TDocumento::TEsito::NonValido: break;
     }
     return 2;
 }
 
-int Salva(TFileDocumento& doc, const QString& percorso)
+int Salva(TDocumento& doc, const QString& percorso)
 {
     try {
         doc.Salva(percorso, true);
@@ -91,25 +68,24 @@ int Nuovo(const QStringList& a)
 {
     if (a.size() != 1)
         return Uso(u"new FILE"_s);
-    auto dati = NuovoModulo();
-    CaricaLogoPredefinito(*dati);
-    TFileDocumento doc(*dati);
-    return Salva(doc, a[0]);
+    auto doc = NuovoDocumento();
+    doc->CaricaLogoPredefinito();
+    return Salva(*doc, a[0]);
 }
 
-// A document opened the way the subcommands read one: no catalogs, the
-// defaults read-only, the open's messages collected.
+// A document opened the way the subcommands read one, the open's messages
+// collected.
 struct TDocumentoAperto
 {
-    explicit TDocumentoAperto(const QString& percorso) : dati(NuovoModulo()), doc(*dati)
+    explicit TDocumentoAperto(const QString& percorso) : doc(NuovoDocumento())
     {
-        doc.Messaggi = &messaggi;
-        esito = doc.Apri(percorso);
+        doc->Messaggi = &messaggi;
+        esito = doc->Apri(percorso);
+        doc->Messaggi = nullptr;
     }
-    std::unique_ptr<TDati> dati;
-    TFileDocumento doc;
+    std::unique_ptr<TDocumento> doc;
     TRaccoltaMessaggi messaggi;
-    TFileDocumento::TEsito esito;
+    TDocumento::TEsito esito;
 };
 
 int Dump(const QStringList& a)
@@ -117,8 +93,8 @@ int Dump(const QStringList& a)
     if (a.size() != 1)
         return Uso(u"dump FILE"_s);
     TDocumentoAperto d(a[0]);
-    ScriviOut(QString::fromUtf8(DocumentoInJson(a[0], d.messaggi.elenco, d.doc.Tabelle())));
-    return d.esito == TFileDocumento::TEsito::NonValido ? 2 : 0;
+    ScriviOut(QString::fromUtf8(DocumentoInJson(a[0], d.messaggi.elenco, d.doc->Tabelle())));
+    return d.esito == TDocumento::TEsito::NonValido ? 2 : 0;
 }
 
 int Controlla(const QStringList& a)
@@ -131,16 +107,25 @@ int Controlla(const QStringList& a)
     return StatoApertura(d.esito);
 }
 
-int Risalva(const QStringList& a)
+int Risalva(const QStringList& argomenti)
 {
+    QStringList a = argomenti;
+    const bool forza = a.removeAll(u"--forza"_s) > 0;
     if (a.size() != 2)
-        return Uso(u"resave IN OUT"_s);
+        return Uso(u"resave IN OUT [--forza]"_s);
     TDocumentoAperto d(a[0]);
     for (const QString& m : d.messaggi.elenco)
         ScriviErr(m + u"\n"_s);
-    if (d.esito == TFileDocumento::TEsito::NonValido)
+    if (d.esito == TDocumento::TEsito::NonValido)
         return 2;
-    const int salvato = Salva(d.doc, a[1]);
+    // Writing a document read only in part would drop, for good, the tables
+    // that could not be read.
+    if (d.esito == TDocumento::TEsito::CaricatoInParte && !forza) {
+        ScriviErr(u"Il documento è stato aperto solo in parte: salvandolo si perdono i dati che non è stato "
+                  u"possibile leggere. Nulla è stato scritto (--forza per salvare comunque).\n"_s);
+        return 4;
+    }
+    const int salvato = Salva(*d.doc, a[1]);
     return salvato ? salvato : StatoApertura(d.esito);
 }
 
@@ -154,9 +139,10 @@ TRegistraComando regCheck(u"check"_s, {u"check FILE"_s,
                                         u"controlla che ogni tabella si carichi: uscita 0 se tutte, 1 se alcune non "
                                         u"si caricano (con i messaggi), 2 se il file non è leggibile"_s,
                                         Controlla});
-TRegistraComando regResave(u"resave"_s, {u"resave IN OUT"_s,
-                                          u"apre IN e lo salva in OUT (uscita 1 se alcune tabelle non si sono "
-                                          u"caricate, 2 se IN non è leggibile, 3 se OUT non si può scrivere)"_s,
+TRegistraComando regResave(u"resave"_s, {u"resave IN OUT [--forza]"_s,
+                                          u"apre IN e lo salva in OUT (uscita 2 se IN non è leggibile, 3 se OUT non "
+                                          u"si può scrivere; se alcune tabelle non si caricano non scrive nulla ed "
+                                          u"esce con 4, con --forza scrive ed esce con 1)"_s,
                                           Risalva});
 
 } // namespace

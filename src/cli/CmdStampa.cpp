@@ -4,7 +4,7 @@
 #include "cli/UComandi.h"
 #include "platform/USalvataggio.h"
 #include "docfile/IAvanzamento.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "print/UStampa.h"
@@ -102,13 +102,13 @@ int Stampa(const QStringList& argomenti)
 
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false; // printing reads no catalog
-    TDati dati(opzioni);
+    TDocumento documento(opzioni);
+    TDati& dati = documento.Dati();
     // A batch print leaves the installer's defaults as they are.
     dati.SetDefaultSoloLettura(true);
     TMessaggiCli messaggi;
-    TFileDocumento documento(dati);
     documento.Messaggi = &messaggi;
-    if (documento.Apri(a.documento) == TFileDocumento::TEsito::NonValido)
+    if (documento.Apri(a.documento) == TDocumento::TEsito::NonValido)
         return 2;
 
     QString unito;

@@ -71,14 +71,17 @@ QByteArray ValoreTesto(const QByteArray& ansi)
         if (c == '"') {
             out += "&quot;";
         } else if (c == '&') {
-            const QByteArray resto = ansi.mid(i + 1, 12);
+            // A reference of any length counts: "&#x0000000041;" is one too.
+            const QByteArrayView resto = QByteArrayView(ansi).sliced(i + 1);
             bool riferimento = false;
             for (const char* r : kRiferimenti)
                 riferimento = riferimento || resto.startsWith(r);
             if (!riferimento && resto.startsWith('#')) {
-                qsizetype j = resto.size() > 1 && resto[1] == 'x' ? 2 : 1;
+                const bool esadecimale = resto.size() > 1 && resto[1] == 'x';
+                qsizetype j = esadecimale ? 2 : 1;
                 const qsizetype cifre = j;
-                while (j < resto.size() && std::isxdigit(static_cast<unsigned char>(resto[j])))
+                while (j < resto.size() && (esadecimale ? std::isxdigit(static_cast<unsigned char>(resto[j]))
+                                                        : std::isdigit(static_cast<unsigned char>(resto[j]))))
                     ++j;
                 riferimento = j > cifre && j < resto.size() && resto[j] == ';';
             }

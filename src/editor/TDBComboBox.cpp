@@ -14,6 +14,13 @@ TDBComboBox::TDBComboBox(QWidget* parent)
     connect(this, &QComboBox::textActivated, this, &TDBComboBox::Scrivi);
 }
 
+void TDBComboBox::SetElencoFisso(bool si)
+{
+    setEditable(!si);
+    if (!si)
+        connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBox::Scrivi, Qt::UniqueConnection);
+}
+
 void TDBComboBox::wheelEvent(QWheelEvent* evento)
 {
     if (!hasFocus()) {
@@ -35,8 +42,15 @@ void TDBComboBox::Aggiorna()
     const QString testo = campo ? campo->AsString() : QString();
     if (currentText() != testo) {
         m_aggiornando = true;
-        setCurrentIndex(findText(testo, Qt::MatchExactly));
-        setEditText(testo);
+        int i = findText(testo, Qt::MatchExactly);
+        if (i < 0 && !isEditable()) {
+            // A value stored by an older program stays shown, and kept.
+            addItem(testo);
+            i = count() - 1;
+        }
+        setCurrentIndex(i);
+        if (isEditable())
+            setEditText(testo);
         m_aggiornando = false;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Drop-down list with free text, bound to a text field: the list only
-// offers values, the field takes whatever the user types or picks.
+// Drop-down list bound to a text field. With free text (the default) the
+// list only offers values and the field takes whatever the user types or
+// picks; with a fixed list (`elencoFisso`) only the listed values can be
+// chosen.
 #include "editor/TControlloDB.h"
 
 #include <QComboBox>
@@ -8,8 +10,11 @@
 class TDBComboBox : public QComboBox, public TControlloDB
 {
     Q_OBJECT
+    Q_PROPERTY(bool elencoFisso READ ElencoFisso WRITE SetElencoFisso)
 public:
     explicit TDBComboBox(QWidget* parent = nullptr);
+    bool ElencoFisso() const { return !isEditable(); }
+    void SetElencoFisso(bool si);
     TLegameCampo& Legame() override { return *m_legame; }
 
 protected:

@@ -16,7 +16,7 @@
 #include "editor/UPaginaRispondenzaIng.h"
 #include "editor/UPaginaRispondenzaPerito.h"
 #include "editor/UTabSemplificata.h"
-#include "model/IFrameAttesta.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 
 #include <QAction>
@@ -26,31 +26,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The data module asks which correspondence page is shown.
-class TVisibilitaRispondenza : public IFrameAttesta
-{
-public:
-    explicit TVisibilitaRispondenza(TFrameAttesta& frame) : m_frame(frame) {}
-    bool PaginaRispondenzaPeritoVisibile() const override
-    {
-        return m_frame.AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaPerito);
-    }
-    bool PaginaRispondenzaIngVisibile() const override
-    {
-        return m_frame.AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaIng);
-    }
-
-private:
-    TFrameAttesta& m_frame;
-};
-
-namespace {
-const auto kSenzaNome = u"Senza Nome"_s;
-}
-
 TFrameAttesta::TFrameAttesta(QWidget* parent)
-    : TFrameDocumento(parent), m_sceltaFile(SceltaFileQt),
-      m_visibilita(std::make_unique<TVisibilitaRispondenza>(*this)), m_nomeFile(kSenzaNome)
+    : TFrameDocumento(parent), m_sceltaFile(SceltaFileQt)
 {
     setObjectName(u"Frame"_s);
     for (TDataSource** ds :
@@ -250,64 +227,93 @@ QList<TDBCheckBox*> TFrameAttesta::GruppoUso() const
 void TFrameAttesta::MyCreate(QWidget* pagina)
 {
     MyParent = pagina;
+    Adotta(NuovoDocumento());
+    m_documento->CaricaLogoPredefinito();
+    cbAdattaClick();
+    SetModificato(false);
+}
+
+std::unique_ptr<TDocumento> TFrameAttesta::NuovoDocumento()
+{
     TDati::TOpzioni opzioni;
     opzioni.erroreCataloghi = [this](const QString& messaggio) { MostraErrore(messaggio, this); };
-    Dati = new TDati(opzioni, pagina ? static_cast<QObject*>(pagina) : this);
-    Dati->SetFrameAttesta(m_visibilita.get());
-    SetModificato(false);
-    DSFrontespizio->SetDataSet(&Dati->TFrontespizio);
-    DSMateriale->SetDataSet(&Dati->TMateriale);
-    DSArticoliNota->SetDataSet(&Dati->TArticoliNota);
-    DSAttesta->SetDataSet(&Dati->TAttesta);
-    DSRispondenza->SetDataSet(&Dati->TRispondenza);
-    DSQuadri->SetDataSet(&Dati->TQuadri);
-    DSLink->SetDataSet(&Dati->Link);
-    CaricaLogoPredefinito();
+    opzioni.avviso = [this](const QString& messaggio) { MostraMessaggio(messaggio, this); };
+    return std::make_unique<TDocumento>(std::move(opzioni));
+}
+
+void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
+{
+    // The controls let go of the old tables before they go.
+    const std::initializer_list<TDataSource*> sorgenti = {DSFrontespizio, DSAttesta,      DSRispondenza, DSMateriale,
+                                                          DSArticoliNota, DSQuadri, DSLink};
+    for (TDataSource* ds : sorgenti)
+        ds->SetDataSet(nullptr);
+    std::unique_ptr<TDocumento> vecchio = std::move(m_documento);
+    m_documento = std::move(documento);
     m_modificheUtente = false;
+    if (!m_documento) {
+        vecchio.reset();
+        return;
+    }
+    connect(m_documento.get(), &TDocumento::NomeFileCambiato, this, &TFrameDocumento::NomeFileCambiato);
+    TDati& d = m_documento->Dati();
+    DSFrontespizio->SetDataSet(&d.TFrontespizio);
+    DSMateriale->SetDataSet(&d.TMateriale);
+    DSArticoliNota->SetDataSet(&d.TArticoliNota);
+    DSAttesta->SetDataSet(&d.TAttesta);
+    DSRispondenza->SetDataSet(&d.TRispondenza);
+    DSQuadri->SetDataSet(&d.TQuadri);
+    DSLink->SetDataSet(&d.Link);
+    vecchio.reset();
+    m_documento->SetPagineRispondenza(AdvOfficePager1->isTabVisible(PaginaRispondenzaPerito),
+                                      AdvOfficePager1->isTabVisible(PaginaRispondenzaIng));
+    emit NomeFileCambiato(m_documento->NomeFile());
 }
 
 void TFrameAttesta::MyDestroy()
 {
-    if (!Dati)
+    if (!m_documento)
         return;
     ChiudiRelazioni();
-    for (TDataSource* ds :
-         {DSFrontespizio, DSAttesta, DSRispondenza, DSMateriale, DSArticoliNota, DSQuadri, DSLink})
-        ds->SetDataSet(nullptr);
-    delete Dati;
-    Dati = nullptr;
+    Adotta(nullptr);
+}
+
+TDati* TFrameAttesta::Dati() const
+{
+    return m_documento ? &m_documento->Dati() : nullptr;
 }
 
 bool TFrameAttesta::Modificato() const
 {
-    return Dati && (Dati->Modificato() || m_modificheUtente);
+    return m_documento && (m_documento->Modificato() || m_modificheUtente);
 }
 
 void TFrameAttesta::SetModificato(bool valore)
 {
-    if (Dati)
-        Dati->SetModificato(valore);
+    if (m_documento)
+        m_documento->SetModificato(valore);
     if (!valore)
         m_modificheUtente = false;
 }
 
 QString TFrameAttesta::NomeFile() const
 {
-    return m_nomeFile;
+    return m_documento ? m_documento->NomeFile() : TDocumento::SenzaNome;
 }
 
 void TFrameAttesta::SetNomeFile(const QString& nome)
 {
-    m_nomeFile = nome;
-    emit NomeFileCambiato(nome);
+    if (m_documento)
+        m_documento->SetNomeFile(nome);
 }
 
 void TFrameAttesta::PostaModifichePendenti()
 {
-    if (!Dati)
+    if (!m_documento)
         return;
-    for (TTabella* t : {&Dati->TFrontespizio, &Dati->TAttesta, &Dati->TRispondenza, &Dati->TMateriale,
-                        &Dati->TArticoliNota, &Dati->TRelazione, &Dati->TQuadri})
+    TDati& d = m_documento->Dati();
+    for (TTabella* t : {&d.TFrontespizio, &d.TAttesta, &d.TRispondenza, &d.TMateriale, &d.TArticoliNota,
+                        &d.TRelazione, &d.TQuadri})
         if (t->Modificabile())
             t->Post();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The editor of one open document: the tool bar, the eight pages of
-// data-bound controls and the rules behind them. One frame per tab; the frame
-// owns its data module for exactly as long as it lives.
+// data-bound controls and the rules behind them. One frame per tab; the
+// document itself (data module, file name, modified flag) is a TDocumento
+// that the frame owns and shows, and replaces when another file is opened.
 #include "app/UFrameDocumento.h"
 #include "editor/USceltaFile.h"
 
@@ -25,9 +26,8 @@ class TPaginaRispondenzaIng;
 class TPaginaMateriali;
 class TPaginaCertificato;
 class TPaginaLink;
-class TVisibilitaRispondenza;
 class TAvanzamentoFrame;
-class TFileDocumento;
+class TDocumento;
 
 class TFrameAttesta : public TFrameDocumento
 {
@@ -52,12 +52,16 @@ public:
     void MyCreate(QWidget* pagina) override;
     void MyDestroy() override;
     bool Modificato() const override;
+    QString NomeFile() const override;
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
 
     void SetModificato(bool valore);
-    QString NomeFile() const;
     void SetNomeFile(const QString& nome);
+
+    // The document shown; null only before MyCreate and after MyDestroy.
+    TDocumento* Documento() const { return m_documento.get(); }
+    TDati* Dati() const;
 
     // --- commands ---
     bool FileSalvaComeExecute();
@@ -66,7 +70,9 @@ public:
     void FileRecuperaExecute();
     // Writes the document; raises EErrore when it cannot.
     void Salva(const QString& percorso, bool aggiornaStato);
-    void Apri(const QString& percorso);
+    // Reads the file into a fresh document that replaces the shown one only
+    // when the file could be read. False when it could not.
+    bool Apri(const QString& percorso);
 
     // --- logo block ---
     void cbAdattaClick();
@@ -90,7 +96,6 @@ public:
 
     // --- members named by the document's rules ---
     QWidget* MyParent = nullptr;
-    TDati* Dati = nullptr;
     TDataSource* DSFrontespizio = nullptr;
     TDataSource* DSAttesta = nullptr;
     TDataSource* DSRispondenza = nullptr;
@@ -135,20 +140,21 @@ private:
     void CreaAzioni();
     void CreaPagine();
     void CollegaRegole();
-    void CaricaLogoPredefinito();
+    std::unique_ptr<TDocumento> NuovoDocumento();
+    void Adotta(std::unique_ptr<TDocumento> documento);
+    void DopoApertura();
     void ApriInModifica(TDataSource* ds);
     void CreaPaginaRelazione(const QString& nomeBox, const QString& titolo, QChar gruppo);
     void ChiudiPaginaRelazione(const QString& nomeBox);
     bool FlagFrontespizio(const QString& campo) const;
-    TFileDocumento FileDocumento(TAvanzamentoFrame& avanzamento);
-    void SalvaConNome(const QString& percorso);
+    bool SalvaConNome(const QString& percorso);
+    bool ConfermaSovrascritturaParziale(const QString& percorso);
     void Esclusivo(const QList<TDBCheckBox*>& gruppo, TDBCheckBox* cliccato);
     QString Scegli(const TImpostazioniDialogo& dialogo);
     QString CartellaProposta() const;
 
     TSceltaFile m_sceltaFile;
-    std::unique_ptr<TVisibilitaRispondenza> m_visibilita;
-    QString m_nomeFile;
+    std::unique_ptr<TDocumento> m_documento;
     QString m_ultimaCartella;
     bool m_modificheUtente = false; // typed since the last save or open, not yet posted
 };

@@ -4,7 +4,7 @@
 #include "app/UMessaggi.h"
 #include "app/UProgressBar.h"
 #include "docfile/IAvanzamento.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/TPager.h"
 #include "editor/UPaginaMateriali.h"
@@ -51,7 +51,7 @@ QString TFrameAttesta::CartellaProposta() const
 {
     // The document's own folder, else the last one used in this tab, else
     // the user's documents: never the folder the program was started from.
-    if (NomeFile() != TFileDocumento::SenzaNome && QFileInfo(NomeFile()).isAbsolute())
+    if (m_documento && m_documento->HaNome() && QFileInfo(NomeFile()).isAbsolute())
         return QFileInfo(NomeFile()).absolutePath();
     if (!m_ultimaCartella.isEmpty())
         return m_ultimaCartella;
@@ -69,9 +69,22 @@ QString TFrameAttesta::Scegli(const TImpostazioniDialogo& dialogo)
     return ConEstensione(scelto, dialogo.Estensione);
 }
 
+bool TFrameAttesta::ConfermaSovrascritturaParziale(const QString& percorso)
+{
+    if (!m_documento->SalvataggioPerdeDati(percorso))
+        return true;
+    return DomandaConferma(u"Il documento è stato aperto solo in parte: salvandolo sul file originale si perdono i "
+                           u"dati che non è stato possibile leggere. Salvare comunque?"_s,
+                           TRisposta::No, this) == TRisposta::Si;
+}
+
 bool TFrameAttesta::FileSalvaExecute()
 {
-    if (NomeFile() != TFileDocumento::SenzaNome) {
+    if (m_documento->HaNome()) {
+        // A file that was read only in part keeps what could not be read
+        // unless the user agrees to lose it; otherwise a new name is asked.
+        if (!ConfermaSovrascritturaParziale(NomeFile()))
+            return FileSalvaComeExecute();
         Salva(NomeFile(), true);
         return true;
     }
@@ -79,8 +92,7 @@ bool TFrameAttesta::FileSalvaExecute()
     const QString percorso = Scegli(SaveDialog);
     if (percorso.isEmpty())
         return false;
-    SalvaConNome(percorso);
-    return true;
+    return SalvaConNome(percorso);
 }
 
 bool TFrameAttesta::FileSalvaComeExecute()
@@ -89,19 +101,35 @@ bool TFrameAttesta::FileSalvaComeExecute()
     const QString percorso = Scegli(SaveDialog);
     if (percorso.isEmpty())
         return false;
-    SalvaConNome(percorso);
-    return true;
+    return SalvaConNome(percorso);
 }
 
-void TFrameAttesta::SalvaConNome(const QString& percorso)
+bool TFrameAttesta::SalvaConNome(const QString& percorso)
 {
-    if (u'.' + QFileInfo(percorso).suffix().toUpper() == u".DTP"_s)
-        SetNomeFile(percorso);
+    if (!ConfermaSovrascritturaParziale(percorso))
+        return false;
+    // The tab takes the new name only once the file is written: a save that
+    // fails leaves the caption naming the file that really holds the document.
     Salva(percorso, true);
+    return true;
 }
 
 bool TFrameAttesta::FileApriExecute()
 {
+    // Opening replaces the tab's document: its changes are saved or given up
+    // by the user's choice, never dropped without a word.
+    if (Modificato()) {
+        switch (DomandaSalvareModifiche(this)) {
+        case TRisposta::Si:
+            if (!FileSalvaExecute())
+                return false;
+            break;
+        case TRisposta::No:
+            break;
+        case TRisposta::Nessuna:
+            return false;
+        }
+    }
     OpenDialog.Titolo = u"File documento Quarvo_Attesta"_s;
     OpenDialog.Estensione = u"DTP"_s;
     OpenDialog.Filtro = u"Documento DTP|*.DTP|Tutti i Files|*.*"_s;
@@ -109,43 +137,57 @@ bool TFrameAttesta::FileApriExecute()
     const QString percorso = Scegli(OpenDialog);
     if (percorso.isEmpty())
         return false;
-    ChiudiRelazioni();
-    Apri(percorso);
-    ImpostaPagineRispondenza();
-    RiapriRelazioni();
-    return true;
-}
-
-TFileDocumento TFrameAttesta::FileDocumento(TAvanzamentoFrame& avanzamento)
-{
-    TFileDocumento doc(*Dati);
-    doc.SetNomeFile(m_nomeFile);
-    doc.Avanzamento = &avanzamento;
-    doc.Messaggi = &avanzamento;
-    doc.NomeFileCambiato = [this](const QString& nome) { SetNomeFile(nome); };
-    doc.DopoFrontespizio = [this] { cbAdattaClick(); };
-    doc.DopoMateriale = [this] {
-        auto* m = PageTipologieDeiMateriali;
-        DBAdvOfficeCheckBox7Click(m->TabSemplificata->ui.cbAltra);
-        TTabella& t = Dati->TMateriale;
-        const bool semplificata = !t.IsEmpty() && t.FieldByName(u"Semplificata"_s).AsBoolean();
-        m->AdvOfficePager2->setCurrentWidget(semplificata ? static_cast<QWidget*>(m->TabSemplificata)
-                                                          : static_cast<QWidget*>(m->TabDettagliata));
-    };
-    return doc;
+    return Apri(percorso);
 }
 
 void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
 {
     TAvanzamentoFrame avanzamento(this);
-    FileDocumento(avanzamento).Salva(percorso, aggiornaStato);
+    m_documento->Avanzamento = &avanzamento;
+    m_documento->Messaggi = &avanzamento;
+    struct TStacca
+    {
+        TDocumento* d;
+        ~TStacca() { d->Avanzamento = nullptr, d->Messaggi = nullptr; }
+    } stacca{m_documento.get()};
+    m_documento->Salva(percorso, aggiornaStato);
     if (aggiornaStato)
         m_modificheUtente = false;
 }
 
-void TFrameAttesta::Apri(const QString& percorso)
+bool TFrameAttesta::Apri(const QString& percorso)
 {
-    TAvanzamentoFrame avanzamento(this);
-    m_modificheUtente = false; // the tables are replaced, whatever was typed
-    FileDocumento(avanzamento).Apri(percorso);
+    // The file is read into a document of its own, so that a file that is
+    // not a document leaves the tab exactly as it was.
+    std::unique_ptr<TDocumento> nuovo = NuovoDocumento();
+    {
+        TAvanzamentoFrame avanzamento(this);
+        nuovo->Avanzamento = &avanzamento;
+        nuovo->Messaggi = &avanzamento;
+        const TDocumento::TEsito esito = nuovo->Apri(percorso);
+        nuovo->Avanzamento = nullptr;
+        nuovo->Messaggi = nullptr;
+        if (esito == TDocumento::TEsito::NonValido)
+            return false;
+    }
+    ChiudiRelazioni();
+    Adotta(std::move(nuovo));
+    DopoApertura();
+    return true;
+}
+
+void TFrameAttesta::DopoApertura()
+{
+    // The display rules of the opened document: the logo fit, the
+    // "Altra documentazione" box with the material sub-page, the
+    // correspondence pages and the report pages.
+    cbAdattaClick();
+    auto* m = PageTipologieDeiMateriali;
+    DBAdvOfficeCheckBox7Click(m->TabSemplificata->ui.cbAltra);
+    TTabella& t = Dati()->TMateriale;
+    const bool semplificata = !t.IsEmpty() && t.FieldByName(u"Semplificata"_s).AsBoolean();
+    m->AdvOfficePager2->setCurrentWidget(semplificata ? static_cast<QWidget*>(m->TabSemplificata)
+                                                      : static_cast<QWidget*>(m->TabDettagliata));
+    ImpostaPagineRispondenza();
+    RiapriRelazioni();
 }

@@ -7,8 +7,8 @@
 #include "editor/TDataSource.h"
 #include "editor/UPaginaFrontespizio.h"
 #include "model/UDati.h"
+#include "model/UDefaultInstallatore.h"
 #include "platform/EErrore.h"
-#include "platform/TFileIni.h"
 #include "platform/UCartelle.h"
 
 #include <QFile>
@@ -17,9 +17,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The default logo is written where the defaults file is: the per-user
+// folder when the program folder cannot be written.
 QString FileLogo()
 {
-    return CartellaProgramma() + u"/Logo_QuarvoAttesta.bmp"_s;
+    return FileProgrammaDaScrivere(CartellaProgramma(), u"Logo_QuarvoAttesta.bmp"_s);
 }
 
 QByteArray LeggiFile(const QString& percorso)
@@ -30,24 +32,6 @@ QByteArray LeggiFile(const QString& percorso)
     return f.readAll();
 }
 } // namespace
-
-void TFrameAttesta::CaricaLogoPredefinito()
-{
-    if (!QFile::exists(FileLogo()))
-        return;
-    TTabella& f = Dati->TFrontespizio;
-    try {
-        const TFileIni ini(Dati->PercorsoDefault());
-        ApriInModifica(DSFrontespizio);
-        f.FieldByName(u"Adatta"_s).SetAsBoolean(ini.LeggiStringa(u"Logo"_s, u"Adatta"_s, u"S"_s) == u"S"_s);
-        cbAdattaClick();
-        f.FieldByName(u"Logo"_s).SetAsBytes(LeggiFile(FileLogo()));
-    } catch (const std::exception&) {
-        // A default logo that cannot be read leaves the cover without one.
-        ApriInModifica(DSFrontespizio);
-        f.FieldByName(u"Logo"_s).Clear();
-    }
-}
 
 void TFrameAttesta::cbAdattaClick()
 {
@@ -64,7 +48,7 @@ void TFrameAttesta::iLogoDblClick()
     if (percorso.isEmpty())
         return;
     cbAdattaClick();
-    TTabella& f = Dati->TFrontespizio;
+    TTabella& f = Dati()->TFrontespizio;
     ApriInModifica(DSFrontespizio);
     try {
         f.FieldByName(u"Logo"_s).SetAsBytes(LeggiFile(percorso));
@@ -76,18 +60,18 @@ void TFrameAttesta::iLogoDblClick()
 
 void TFrameAttesta::AdvGlowButton1Click()
 {
-    TTabella& f = Dati->TFrontespizio;
+    TTabella& f = Dati()->TFrontespizio;
     const QByteArray logo = f.FieldByName(u"Logo"_s).AsBytes();
     const bool adatta = f.FieldByName(u"Adatta"_s).AsBoolean();
     QSaveFile file(FileLogo());
     if (!file.open(QIODevice::WriteOnly) || file.write(logo) != logo.size() || !ConfermaSalvataggio(file))
         throw EErrore(u"Impossibile salvare il logo in %1: %2"_s.arg(FileLogo(), file.errorString()));
-    TFileIni(Dati->PercorsoDefault()).ScriviStringaOErrore(u"Logo"_s, u"Adatta"_s, adatta ? u"S"_s : u"N"_s);
+    DefaultInstallatore::ScriviAdattaLogo(Dati()->PercorsoDefaultScrittura(), adatta);
 }
 
 void TFrameAttesta::AdvGlowButton2Click()
 {
     ApriInModifica(DSFrontespizio);
-    Dati->TFrontespizio.FieldByName(u"Logo"_s).Clear();
+    Dati()->TFrontespizio.FieldByName(u"Logo"_s).Clear();
     m_modificheUtente = true;
 }

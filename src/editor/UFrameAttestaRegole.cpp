@@ -9,6 +9,7 @@
 #include "editor/UPaginaFrontespizio.h"
 #include "editor/UPaginaMateriali.h"
 #include "editor/UTabSemplificata.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 
 #include <QVBoxLayout>
@@ -66,12 +67,14 @@ void TFrameAttesta::DBAdvOfficeCheckBox7Click(TDBCheckBox* sender)
 
 void TFrameAttesta::AdvOfficePager2Change(int pagina)
 {
-    if (!Dati)
+    if (!Dati())
         return;
     const bool semplificata =
         PageTipologieDeiMateriali->AdvOfficePager2->widget(pagina) == PageTipologieDeiMateriali->TabSemplificata;
-    TTabella& m = Dati->TMateriale;
-    if (!m.Active() || (!m.IsEmpty() && m.FieldByName(u"Semplificata"_s).AsBoolean() == semplificata))
+    TTabella& m = Dati()->TMateriale;
+    // An empty note reads as "Dettagliata": choosing that adds no record.
+    const bool attuale = !m.IsEmpty() || m.Modificabile() ? m.FieldByName(u"Semplificata"_s).AsBoolean() : false;
+    if (!m.Active() || attuale == semplificata)
         return;
     ApriInModifica(DSMateriale);
     m.FieldByName(u"Semplificata"_s).SetAsBoolean(semplificata);
@@ -81,7 +84,7 @@ void TFrameAttesta::AdvOfficePager2Change(int pagina)
 
 bool TFrameAttesta::FlagFrontespizio(const QString& campo) const
 {
-    TTabella& f = Dati->TFrontespizio;
+    TTabella& f = Dati()->TFrontespizio;
     return f.Active() && (!f.IsEmpty() || f.Modificabile()) && f.FieldByName(campo).AsBoolean();
 }
 
@@ -95,27 +98,36 @@ void TFrameAttesta::ImpostaPagineRispondenza()
         AdvOfficePager1->setCurrentIndex(PaginaFrontespizio);
     AdvOfficePager1->setTabVisible(PaginaRispondenzaPerito, perito);
     AdvOfficePager1->setTabVisible(PaginaRispondenzaIng, ing);
+    // The record rules of the declaration of correspondence ask the document.
+    Documento()->SetPagineRispondenza(perito, ing);
 }
 
 void TFrameAttesta::AggiornaDocumentiAllegati(QObject* sender)
 {
-    if (!Dati || !sender)
+    if (!Dati() || !sender)
         return;
     const auto caselle = CaselleAllegati();
     const int tag = sender->property("tag").toInt();
     auto* box = qobject_cast<TDBCheckBox*>(sender);
     const bool spuntato = box && box->isChecked();
-    TTabella& fr = Dati->TFrontespizio;
+    TTabella& fr = Dati()->TFrontespizio;
 
     // 1. The two forms of the declaration of correspondence exclude each other;
     // choosing one starts a fresh record. The page is shown before the record
     // is appended, so that the record takes the defaults of its own form.
     if ((tag == 9 || tag == 10) && spuntato && box == caselle[tag]) {
+        // A tick after an untick by mistake would wipe what was typed.
+        if (Dati()->RispondenzaConDatiInseriti() &&
+            DomandaConferma(u"I dati della dichiarazione di rispondenza già inseriti andranno persi. Continuare?"_s,
+                            TRisposta::No, this) != TRisposta::Si) {
+            box->Imposta(false);
+            return;
+        }
         ApriInModifica(DSFrontespizio);
         fr.FieldByName(tag == 9 ? u"DichiarazioneDiRispondenzaIng"_s : u"DichiarazioneDiRispondenzaPerito"_s)
             .SetAsBoolean(false);
         ImpostaPagineRispondenza();
-        TTabella& r = Dati->TRispondenza;
+        TTabella& r = Dati()->TRispondenza;
         r.Close();
         r.Open();
         r.Append();

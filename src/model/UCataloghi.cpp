@@ -3,6 +3,7 @@
 #include "model/TTabella.h"
 #include "model/UBinFormat.h"
 #include "model/UImportExcel.h"
+#include "platform/UCartelle.h"
 
 #include <QFile>
 #include <algorithm>
@@ -44,11 +45,12 @@ void DefinisciRelazioni(TTabella& t)
 // A catalog built from the columns of its one workbook (Norme, Generi).
 void CaricaSemplice(TTabella& t, const QString& cartella, const QString& nome)
 {
-    const QString bin = Percorso(cartella, nome + u".bin"_s);
+    const QString bin = FileProgrammaDaLeggere(cartella, nome + u".bin"_s);
     if (QFile::exists(bin))
         CaricaTabellaBin(t, bin);
     else
-        ImportFromExcel(Percorso(cartella, nome + u".xls"_s), t, 1, false, true, 255, 1, false, bin);
+        ImportFromExcel(Percorso(cartella, nome + u".xls"_s), t, 1, false, true, 255, 1, false,
+                        FileProgrammaDaScrivere(cartella, nome + u".bin"_s));
 }
 
 } // namespace
@@ -65,7 +67,7 @@ void CaricaCataloghi(TTabella& norme, TTabella& relazioni, TTabella& generi, con
 {
     CaricaSemplice(norme, cartellaProgramma, u"Norme"_s);
 
-    const QString bin = Percorso(cartellaProgramma, u"Relazioni.bin"_s);
+    const QString bin = FileProgrammaDaLeggere(cartellaProgramma, u"Relazioni.bin"_s);
     if (QFile::exists(bin)) {
         CaricaTabellaBin(relazioni, bin);
     } else {
@@ -78,7 +80,7 @@ void CaricaCataloghi(TTabella& norme, TTabella& relazioni, TTabella& generi, con
         for (int i = 0; i < cartelle.size(); ++i) {
             const bool ultima = i == cartelle.size() - 1;
             ImportFromExcel(Percorso(cartellaProgramma, cartelle[i]), relazioni, 1, i > 0, false, 255, 1, true,
-                            ultima ? bin : QString());
+                            ultima ? FileProgrammaDaScrivere(cartellaProgramma, u"Relazioni.bin"_s) : QString());
         }
     }
 

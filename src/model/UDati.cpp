@@ -5,6 +5,7 @@
 #include "model/UDefaultInstallatore.h"
 #include "model/USchemi.h"
 #include "model/UTestiQuadro.h"
+#include "platform/EErrore.h"
 #include "platform/UCartelle.h"
 
 #include <QDate>
@@ -21,8 +22,7 @@ TDati::TDati(TOpzioni opzioni, QObject* parent)
       TRelazione(u"TRelazione"_s), TQuadri(u"TQuadri"_s), Link(u"Link"_s),
       DettaglioRelazioni(u"DettaglioRelazioni"_s), PrintAttesta(u"PrintAttesta"_s),
       PrintRispondenza(u"PrintRispondenza"_s), Norme(u"Norme"_s), Generi(u"Generi"_s),
-      Relazioni(u"Relazioni"_s), m_opzioni(std::move(opzioni)), m_cartella(CartellaProgramma()),
-      m_percorsoDefault(QDir(m_cartella).filePath(DefaultInstallatore::NomeFile.toString()))
+      Relazioni(u"Relazioni"_s), m_opzioni(std::move(opzioni)), m_cartella(CartellaProgramma())
 {
     DefinisciTabelle();
     CollegaRegole();
@@ -32,6 +32,47 @@ TDati::TDati(TOpzioni opzioni, QObject* parent)
 TDati::~TDati()
 {
     DataModuleDestroy();
+}
+
+QString TDati::PercorsoDefault() const
+{
+    if (!m_percorsoDefault.isEmpty())
+        return m_percorsoDefault;
+    return FileProgrammaDaLeggere(CartellaProgramma(), DefaultInstallatore::NomeFile.toString());
+}
+
+QString TDati::PercorsoDefaultScrittura() const
+{
+    if (!m_percorsoDefault.isEmpty())
+        return m_percorsoDefault;
+    return FileProgrammaDaScrivere(CartellaProgramma(), DefaultInstallatore::NomeFile.toString());
+}
+
+void TDati::Avvisa(const QString& testo)
+{
+    if (m_avvisi.contains(testo))
+        return;
+    m_avvisi.append(testo);
+    if (!m_raccogliAvvisi && m_opzioni.avviso)
+        m_opzioni.avviso(testo);
+}
+
+void TDati::ScriviDefault(const std::function<void(const QString&)>& scrivi)
+{
+    // The company data offered in the next declaration are a comfort: a
+    // defaults file that cannot be written is said once per run of the
+    // program and never makes a post, an open or a save fail.
+    static bool avvisato = false;
+    const QString percorso = PercorsoDefaultScrittura();
+    try {
+        scrivi(percorso);
+    } catch (const EErrore& e) {
+        if (avvisato)
+            return;
+        avvisato = true;
+        Avvisa(u"I dati della ditta non si possono salvare in \"%1\" (%2): la prossima dichiarazione non "
+               u"li riproporrà."_s.arg(QDir::toNativeSeparators(percorso), e.Messaggio()));
+    }
 }
 
 void TDati::SetModificato(bool si)
@@ -147,13 +188,13 @@ void TDati::TFrontespizioCalcFields(TTabella& t)
 void TDati::TAttestaAfterInsert(TTabella& t)
 {
     t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
-    DefaultInstallatore::LeggiAttesta(m_percorsoDefault, t);
+    DefaultInstallatore::LeggiAttesta(PercorsoDefault(), t);
 }
 
 void TDati::TAttestaBeforePost(TTabella& t)
 {
     if (!m_defaultSoloLettura)
-        DefaultInstallatore::ScriviAttesta(m_percorsoDefault, t);
+        ScriviDefault([&t](const QString& percorso) { DefaultInstallatore::ScriviAttesta(percorso, t); });
 }
 
 // --- TRispondenza ---
@@ -171,11 +212,15 @@ QString TDati::SezioneRispondenza() const
 
 void TDati::TRispondenzaAfterInsert(TTabella& t)
 {
-    const QString sezione = SezioneRispondenza();
+    RiempiRispondenzaNuova(t, SezioneRispondenza());
+}
+
+void TDati::RiempiRispondenzaNuova(TTabella& t, const QString& sezione)
+{
     if (sezione.isEmpty())
         return;
     t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
-    DefaultInstallatore::LeggiRispondenza(m_percorsoDefault, sezione, t);
+    DefaultInstallatore::LeggiRispondenza(PercorsoDefault(), sezione, t);
 }
 
 void TDati::TRispondenzaBeforePost(TTabella& t)
@@ -183,7 +228,40 @@ void TDati::TRispondenzaBeforePost(TTabella& t)
     const QString sezione = SezioneRispondenza();
     if (sezione.isEmpty() || m_defaultSoloLettura)
         return;
-    DefaultInstallatore::ScriviRispondenza(m_percorsoDefault, sezione, t);
+    ScriviDefault(
+        [&](const QString& percorso) { DefaultInstallatore::ScriviRispondenza(percorso, sezione, t); });
+}
+
+bool TDati::RispondenzaConDatiInseriti()
+{
+    TTabella& r = TRispondenza;
+    if (!r.Active() || (r.IsEmpty() && !r.Modificabile()))
+        return false;
+    // Records made the way a tick makes one, with either form's defaults or
+    // none: the record holds typed data when it equals none of them.
+    for (const QString& sezione : {DefaultInstallatore::SezioneRispondenzaPerito.toString(),
+                                   DefaultInstallatore::SezioneRispondenzaIng.toString(), QString()}) {
+        TTabella fresco(u"TRispondenza"_s);
+        DefinisciTRispondenza(fresco);
+        fresco.Open();
+        fresco.Append();
+        RiempiRispondenzaNuova(fresco, sezione);
+        bool uguale = true;
+        for (int i = 0; i < r.FieldCount() && uguale; ++i) {
+            TCampo campo = r.Field(i);
+            // The date is today's in a fresh record: a record made on another
+            // day holds nothing typed for that alone.
+            if (campo.Tipo() == TTipoCampo::AutoInc || campo.Def().Calcolato ||
+                campo.Nome().compare(u"Data"_s, Qt::CaseInsensitive) == 0)
+                continue;
+            TCampo riferimento = fresco.FieldByName(campo.Nome());
+            uguale = campo.IsNull() == riferimento.IsNull() && campo.AsBytes() == riferimento.AsBytes() &&
+                     campo.Value() == riferimento.Value();
+        }
+        if (uguale)
+            return false;
+    }
+    return true;
 }
 
 // --- TQuadri ---
@@ -206,7 +284,15 @@ void TDati::TQuadriBeforePost(TTabella& t)
     // current files, never what the user or a document file left there.
     const int tipo = t.FieldByName(u"TipoQuadro"_s).AsInteger();
     t.FieldByName(u"DescrizioneQuadro"_s).SetAsString(TitoloQuadro(tipo));
-    const QByteArray testo = LeggiTestoQuadro(QDir(m_cartella).filePath(FileTestoQuadro(tipo)));
+    // A text that cannot be read leaves the certificate without it, said
+    // once: the switchboard itself is never lost.
+    QByteArray testo;
+    try {
+        testo = LeggiTestoQuadro(QDir(m_cartella).filePath(FileTestoQuadro(tipo)));
+    } catch (const EErrore&) {
+        Avvisa(u"Il testo delle norme dei quadri non si può leggere dalla cartella \"%1\": i certificati dei "
+               u"quadri restano senza."_s.arg(QDir::toNativeSeparators(m_cartella)));
+    }
     t.FieldByName(u"Norme"_s).SetAsBytes(testo);
 }
 

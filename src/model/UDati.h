@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class IFrameAttesta;
@@ -22,6 +23,8 @@ public:
     struct TOpzioni
     {
         TSegnalaErrore erroreCataloghi;
+        // Told at once of each warning of the record rules (see Avvisi).
+        TSegnalaErrore avviso;
         bool caricaCataloghi = true; // false: the catalogs stay closed (batch tools)
     };
 
@@ -60,9 +63,11 @@ public:
     IFrameAttesta* FrameAttesta() const { return m_frame; }
     void SetFrameAttesta(IFrameAttesta* frame) { m_frame = frame; }
 
-    // Full path of the installer defaults file ("QuarvoAttesta.ini" in the
-    // program folder unless changed).
-    QString PercorsoDefault() const { return m_percorsoDefault; }
+    // Full path of the installer defaults file to read and to write:
+    // "QuarvoAttesta.ini" in the program folder, or in the per-user folder
+    // when the program folder cannot be written; one fixed path when set.
+    QString PercorsoDefault() const;
+    QString PercorsoDefaultScrittura() const;
     void SetPercorsoDefault(const QString& percorso) { m_percorsoDefault = percorso; }
     // While true the declaration rules still read the defaults but write
     // nothing back: inspection tools open documents without side effects.
@@ -75,6 +80,18 @@ public:
 
     // Message of the catalog loading failure at creation; empty when none.
     QString ErroreCataloghi() const { return m_erroreCataloghi; }
+
+    // The declaration of correspondence holds something that a fresh record
+    // with the installer's defaults would not: data the user typed.
+    bool RispondenzaConDatiInseriti();
+
+    // Warnings of the record rules that never stop a post (a switchboard
+    // text that cannot be read, a defaults file that cannot be written),
+    // each once since the last AzzeraAvvisi. While collecting, they are
+    // kept for the caller instead of being told at once.
+    QStringList Avvisi() const { return m_avvisi; }
+    void AzzeraAvvisi() { m_avvisi.clear(); }
+    void SetRaccogliAvvisi(bool si) { m_raccogliAvvisi = si; }
 
 signals:
     void ModificatoCambiato(bool modificato);
@@ -98,6 +115,9 @@ private:
     void TQuadriBeforePost(TTabella& t);
     void LinkAfterInsert(TTabella& t);
     QString SezioneRispondenza() const;
+    void RiempiRispondenzaNuova(TTabella& t, const QString& sezione);
+    void Avvisa(const QString& testo);
+    void ScriviDefault(const std::function<void(const QString&)>& scrivi);
 
     TOpzioni m_opzioni;
     IFrameAttesta* m_frame = nullptr;
@@ -106,4 +126,6 @@ private:
     QString m_cartella;
     QString m_percorsoDefault;
     QString m_erroreCataloghi;
+    QStringList m_avvisi;
+    bool m_raccogliAvvisi = false;
 };

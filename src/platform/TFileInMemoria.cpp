@@ -1,7 +1,9 @@
 #include "platform/TFileInMemoria.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,51 @@ void TFileInMemoria::Libera()
     m_testo.clear();
 }
 
+namespace {
+
+// Copies a big file, inside the kernel, into anonymous memory of this
+// process that nobody else can shrink, and maps that copy privately. A map
+// of the file itself would kill the process (SIGBUS) if another program cut
+// the file short while it is read; here a file cut short just gives fewer
+// bytes, which the reader then finds incomplete. The copy never passes
+// through user space, so no page is faulted in one at a time.
+void* CopiaInMemoria(int fd, std::size_t attesa, std::size_t& letti)
+{
+    const int copia = memfd_create("documento", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (copia < 0)
+        return MAP_FAILED;
+    letti = 0;
+    bool riuscito = true;
+    while (letti < attesa) {
+        const ssize_t n = sendfile(copia, fd, nullptr, attesa - letti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            riuscito = false;
+            break;
+        }
+        if (n == 0)
+            break; // cut short meanwhile
+        letti += std::size_t(n);
+    }
+    void* m = MAP_FAILED;
+    if (riuscito && letti > 0 &&
+        fcntl(copia, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0) {
+        // Populating a writable private mapping would copy every page, so it
+        // becomes writable only afterwards: a page is copied when the parser
+        // first writes to it.
+        m = mmap(nullptr, letti, PROT_READ, MAP_PRIVATE | MAP_POPULATE, copia, 0);
+        if (m != MAP_FAILED && mprotect(m, letti, PROT_READ | PROT_WRITE) != 0) {
+            munmap(m, letti);
+            m = MAP_FAILED;
+        }
+    }
+    ::close(copia);
+    return m;
+}
+
+} // namespace
+
 bool TFileInMemoria::Leggi(const QString& percorso)
 {
     Libera();
@@ -29,26 +76,19 @@ bool TFileInMemoria::Leggi(const QString& percorso)
     if (fd >= 0) {
         struct stat st{};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) >= kSogliaMappa) {
-            // Private and read ahead in one go: the pages come straight from
-            // the file cache. Populating a writable mapping would copy every
-            // page, so it becomes writable only afterwards, and a page is
-            // copied when the parser first writes to it.
-            const std::size_t n = std::size_t(st.st_size);
-            void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (m != MAP_FAILED && mprotect(m, n, PROT_READ | PROT_WRITE) != 0) {
-                munmap(m, n);
-                m = MAP_FAILED;
-            }
+            std::size_t letti = 0;
+            void* m = CopiaInMemoria(fd, std::size_t(st.st_size), letti);
             if (m != MAP_FAILED) {
                 m_mappa = m;
-                m_dimensione = n;
+                m_dimensione = letti;
                 ::close(fd);
                 return true;
             }
+            lseek(fd, 0, SEEK_SET);
         }
         ::close(fd);
     }
-    // Anything else (small, special or unmappable files) is read the usual way.
+    // Anything else (small, special or uncopiable files) is read the usual way.
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         m_errore = f.errorString();

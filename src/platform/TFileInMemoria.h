@@ -1,8 +1,10 @@
 #pragma once
-// The whole text of a file in writable memory. A big regular file is mapped
-// copy-on-write and read ahead in one go instead of being copied into the
-// heap: a document with large linked files opens without first faulting in
-// a private copy of every byte. Small files are simply read.
+// The whole text of a file in writable memory. A big regular file is copied
+// by the kernel into sealed memory of the process and mapped copy-on-write,
+// instead of being read into the heap: a document with large linked files
+// opens without faulting in a private copy of every byte, and another
+// program that cuts the file short meanwhile cannot crash the reader. Small
+// files are simply read.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -10,7 +12,7 @@
 class TFileInMemoria
 {
 public:
-    // Files at least this big are mapped.
+    // Files at least this big are copied and mapped.
     static constexpr std::size_t kSogliaMappa = 8u << 20;
 
     TFileInMemoria() = default;

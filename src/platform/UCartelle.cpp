@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,4 +27,24 @@ QString CartellaUtente()
     const QString cartella = base + u"/Quarvo"_s;
     QDir().mkpath(cartella);
     return cartella;
+}
+
+bool CartellaScrivibile(const QString& cartella)
+{
+    // access() also answers for read-only mounts, and for root.
+    return ::access(QFile::encodeName(cartella).constData(), W_OK) == 0;
+}
+
+QString FileProgrammaDaLeggere(const QString& cartella, const QString& nome)
+{
+    const QString proprio = QDir(cartella).filePath(nome);
+    if (CartellaScrivibile(cartella))
+        return proprio;
+    const QString utente = QDir(CartellaUtente()).filePath(nome);
+    return QFileInfo::exists(utente) ? utente : proprio;
+}
+
+QString FileProgrammaDaScrivere(const QString& cartella, const QString& nome)
+{
+    return CartellaScrivibile(cartella) ? QDir(cartella).filePath(nome) : QDir(CartellaUtente()).filePath(nome);
 }

@@ -493,7 +493,8 @@ void TImpaginatore::Ricco(const TElemento& e, QVector<TPrimitiva>& out, std::opt
     base.setHintingPreference(QFont::PreferNoHinting);
     doc->setDefaultFont(base);
     doc->setDocumentMargin(0);
-    LeggiRtf(rtf, *doc, CentPerMm);
+    // A damaged text prints what can be read; nothing here stops a run.
+    LeggiRtfQuantoPossibile(rtf, *doc, CentPerMm);
     doc->setTextWidth(e.W * CentPerMm);
 
     std::vector<double> tagli;

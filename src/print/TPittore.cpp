@@ -71,11 +71,12 @@ void Immagine(QPainter& p, const TPrimitiva& i)
     if (i.Adatta) {
         p.drawImage(box, i.Immagine);
     } else {
-        // Own size from the picture's resolution (96 dpi when it has none).
-        const double dpmX = i.Immagine.dotsPerMeterX() > 0 ? i.Immagine.dotsPerMeterX() : 96 / 0.0254;
-        const double dpmY = i.Immagine.dotsPerMeterY() > 0 ? i.Immagine.dotsPerMeterY() : 96 / 0.0254;
-        const QSizeF propria(i.Immagine.width() / dpmX * 1000 * CentPerMm,
-                             i.Immagine.height() / dpmY * 1000 * CentPerMm);
+        // Its size in pixels at 96 dpi, as the cover page shows it, whatever
+        // resolution the file claims: a logo tagged 72 dpi would otherwise
+        // print a third larger and be cut by its frame.
+        constexpr double kMmPerPixel = 25.4 / 96;
+        const QSizeF propria(i.Immagine.width() * kMmPerPixel * CentPerMm,
+                             i.Immagine.height() * kMmPerPixel * CentPerMm);
         p.setClipRect(box);
         p.drawImage(QRectF(box.topLeft(), propria), i.Immagine);
     }

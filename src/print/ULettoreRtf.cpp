@@ -84,6 +84,21 @@ public:
         ApplicaBlocco();
     }
 
+    // Keeps what was read before the damage.
+    bool LeggiQuantoPossibile()
+    {
+        try {
+            Leggi();
+            return true;
+        } catch (const EErrore&) {
+            if (m_pila.empty())
+                return false; // not RTF at all: nothing to keep
+            Scarica();
+            ApplicaBlocco();
+            return false;
+        }
+    }
+
 private:
     [[noreturn]] void Danneggiato(const QString& cosa) const
     {
@@ -349,4 +364,9 @@ private:
 void LeggiRtf(const QByteArray& rtf, QTextDocument& documento, double pixelPerMm)
 {
     TLettoreRtf(rtf, documento, pixelPerMm).Leggi();
+}
+
+bool LeggiRtfQuantoPossibile(const QByteArray& rtf, QTextDocument& documento, double pixelPerMm)
+{
+    return TLettoreRtf(rtf, documento, pixelPerMm).LeggiQuantoPossibile();
 }

@@ -2,22 +2,6 @@
 
 using namespace Qt::StringLiterals;
 
-int TmyCustomCheckBox::CodiceGlifo() const
-{
-    const bool si = Checked();
-    switch (Style) {
-    case TStileCasella::SpuntaEQuadrato:
-        return si ? 254 : 168;
-    case TStileCasella::XEQuadrato:
-        return si ? 253 : 168;
-    case TStileCasella::SoloSpunta:
-        return si ? 252 : 0;
-    case TStileCasella::SoloX:
-        return si ? 251 : 0;
-    }
-    return 0;
-}
-
 std::optional<TStileCasella> TmyCustomCheckBox::StileDaNome(const QString& nome)
 {
     for (TStileCasella s : {TStileCasella::SpuntaEQuadrato, TStileCasella::XEQuadrato, TStileCasella::SoloSpunta,

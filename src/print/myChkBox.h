@@ -20,19 +20,9 @@ public:
     TStileCasella Style = TStileCasella::SpuntaEQuadrato;
 
     virtual bool Checked() const = 0;
-    // Wingdings code of the glyph the box stands for (0 for a blank).
-    int CodiceGlifo() const;
 
     static std::optional<TStileCasella> StileDaNome(const QString& nome);
     static QString NomeStile(TStileCasella stile);
-};
-
-// Shows its own Checked property.
-class TmyCheckBox : public TmyCustomCheckBox
-{
-public:
-    bool Valore = false;
-    bool Checked() const override { return Valore; }
 };
 
 // Bound to a field: `LeggiCampo` gives the field's value as text, nullopt

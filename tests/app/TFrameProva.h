@@ -25,6 +25,7 @@ public:
     void MyCreate(QWidget* pagina) override;
     void MyDestroy() override;
     bool Modificato() const override { return modificato; }
+    QString NomeFile() const override { return QStringLiteral("Senza Nome"); }
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
 

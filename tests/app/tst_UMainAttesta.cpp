@@ -250,8 +250,7 @@ private slots:
         TFrameProva* f = Frame(d, 0);
         emit f->NomeFileCambiato(u"/home/mario/Impianto Rossi.DTP"_s);
         QCOMPARE(d->tabText(0), u"/home/mario/Impianto Rossi.DTP"_s);
-        emit f->NomeFileCambiato(QString());
-        QCOMPARE(d->tabText(0), u"Senza Nome"_s);
+        QCOMPARE(d->tabToolTip(0), u"/home/mario/Impianto Rossi.DTP"_s);
         w->ChiudiTutte();
     }
 

@@ -230,6 +230,23 @@ void TstDocumentoCli::resave()
     QVERIFY(r.err.contains("Formato documento non valido."));
     QVERIFY(!QFile::exists(mai));
     QCOMPARE(Esegui({u"resave"_s, Fixture(), m_dir.filePath(u"manca/x.dtp"_s)}).stato, 3);
+
+    // A document read only in part is not written unless asked: the tables
+    // that could not be read would be gone from the copy.
+    const QString parziale = Scrivi(m_dir.filePath(u"parziale.dtp"_s),
+                                    Leggi(Fixture()).replace("<field name=\"Data\" size=\"10\">\r\n<![CDATA[\r\n"
+                                                             "MjAyMy0xMS0zMA==",
+                                                             "<field name=\"Data\" size=\"9\">\r\n<![CDATA[\r\n"
+                                                             "MjAyMy0xMS0zMA=="));
+    const QString copia = m_dir.filePath(u"copia-parziale.dtp"_s);
+    const TEsito rifiutato = Esegui({u"resave"_s, parziale, copia});
+    QCOMPARE(rifiutato.stato, 4);
+    QVERIFY(rifiutato.err.contains("Impossibile caricare i quadri del documento"));
+    QVERIFY(rifiutato.err.contains("--forza"));
+    QVERIFY(!QFile::exists(copia));
+    QCOMPARE(Esegui({u"resave"_s, parziale, parziale}).stato, 4);
+    QCOMPARE(Esegui({u"resave"_s, parziale, copia, u"--forza"_s}).stato, 1);
+    QVERIFY(QFile::exists(copia));
 }
 
 QTEST_GUILESS_MAIN(TstDocumentoCli)

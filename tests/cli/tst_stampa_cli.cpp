@@ -1,5 +1,5 @@
 // attesta-cli print, run as a separate process on the example document.
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/UCartelle.h"
 
@@ -138,10 +138,10 @@ void TestStampaCli::fileCollegatoNonPdf()
     {
         TDati::TOpzioni o;
         o.caricaCataloghi = false;
-        TDati dati(o);
+        TDocumento file(o);
+        TDati& dati = file.Dati();
         dati.SetDefaultSoloLettura(true);
-        TFileDocumento file(dati);
-        QCOMPARE(file.Apri(Esempio()), TFileDocumento::TEsito::Caricato);
+        QCOMPARE(file.Apri(Esempio()), TDocumento::TEsito::Caricato);
         dati.Link.Append();
         dati.Link.FieldByName(u"Link"_s).SetAsString(u"FOTO_QUADRO.PDF"_s);
         dati.Link.FieldByName(u"Contenuto"_s).SetAsBytes(QByteArray("\xff\xd8\xff\xe0 JFIF", 10));

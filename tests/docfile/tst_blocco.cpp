@@ -268,7 +268,7 @@ void TstBlocco::andataERitorno()
     DefinisciProva(t);
     t.Open();
     const QStringList nomi = {u"Virgolette \"doppie\""_s, u"&amp; &lt; &#65; scritti così"_s, u"a & b < c > d"_s,
-                              u"Tab\tnuova\r\nriga"_s, u"€ àèéìòù"_s};
+                              u"Tab\tnuova\r\nriga"_s, u"€ àèéìòù"_s, u"&#x0000000041; &#00000000065; &#x;"_s};
     for (const QString& n : nomi) {
         t.Append();
         t.FieldByName(u"Nome"_s).SetAsString(n);

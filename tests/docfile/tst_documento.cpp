@@ -1,7 +1,7 @@
 // The .DTP document file over a real data module: files written by the
 // Windows program, damaged files, round trips and safe saving.
 #include "docfile/IAvanzamento.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "model/UTestiQuadro.h"
 #include "platform/EErrore.h"
@@ -118,6 +118,9 @@ private slots:
     void documentoNuovo();
     void salvataggioFallitoLasciaIlFilePrecedente();
     void salvaSenzaAggiornareLoStato();
+    void copiaDelFilePrecedente();
+    void testoDelQuadroIlleggibile();
+    void defaultNonScrivibili();
 
 private:
     QTemporaryDir m_dir;
@@ -131,8 +134,8 @@ void TstDocumento::init()
 void TstDocumento::fileDelProgrammaWindows()
 {
     const QString percorso = QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s;
-    auto d = Modulo();
-    TFileDocumento doc(*d);
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
     TRegistro r;
     doc.Avanzamento = &r;
     doc.Messaggi = &r;
@@ -140,9 +143,9 @@ void TstDocumento::fileDelProgrammaWindows()
     doc.DopoFrontespizio = [&] { ganci << u"frontespizio %1"_s.arg(d->TFrontespizio.RecordCount()); };
     doc.DopoMateriale = [&] { ganci << u"materiale %1"_s.arg(d->TMateriale.FieldByName(u"Semplificata"_s).AsString()); };
     QString nomeVisto;
-    doc.NomeFileCambiato = [&](const QString& n) { nomeVisto = n; };
+    QObject::connect(&doc, &TDocumento::NomeFileCambiato, [&](const QString& n) { nomeVisto = n; });
 
-    QCOMPARE(doc.Apri(percorso), TFileDocumento::TEsito::Caricato);
+    QCOMPARE(doc.Apri(percorso), TDocumento::TEsito::Caricato);
     QCOMPARE(r.messaggi, QStringList());
     QStringList attesi{u"mostra Caricamento...|Apertura file %1|9"_s.arg(percorso)};
     for (int i = 0; i < 8; ++i)
@@ -270,12 +273,11 @@ void TstDocumento::tabellaNonCaricabile()
         testo.replace(da[i], a[i]);
     }
     const QString p = ScriviFile(QDir(m_dir.path()), u"danneggiato.dtp"_s, testo);
-    auto d = Modulo();
-    TFileDocumento doc(*d);
+    TDocumento doc(Modulo());
     TRegistro r;
     doc.Messaggi = &r;
     doc.Avanzamento = &r;
-    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::CaricatoInParte);
+    QCOMPARE(doc.Apri(p), TDocumento::TEsito::CaricatoInParte);
     QCOMPARE(r.messaggi, messaggi);
     QCOMPARE(r.eventi.count(u"avanza"_s), 8);
     QList<int> visti;
@@ -304,16 +306,16 @@ void TstDocumento::fileNonLeggibile()
 {
     QFETCH(QByteArray, testo);
     const QString p = testo == "*" ? m_dir.filePath(u"nessuno.dtp"_s) : ScriviFile(QDir(m_dir.path()), u"x.dtp"_s, testo);
-    auto d = Modulo();
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
     AggiungiLink(*d, u"A.PDF"_s);
     d->TRelazione.Append();
     d->TRelazione.Post();
-    TFileDocumento doc(*d);
     doc.SetNomeFile(u"/vecchio.dtp"_s);
     TRegistro r;
     doc.Messaggi = &r;
     doc.Avanzamento = &r;
-    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::NonValido);
+    QCOMPARE(doc.Apri(p), TDocumento::TEsito::NonValido);
     QCOMPARE(r.messaggi, QStringList{u"Formato documento non valido."_s});
     QCOMPARE(r.eventi.first().section(u'|', 0, 0), u"mostra Caricamento..."_s);
     QCOMPARE(r.eventi.last(), u"nascondi"_s);
@@ -331,12 +333,12 @@ void TstDocumento::elementoMancanteLasciaLaTabella()
     const qsizetype i = testo.indexOf("<Link>"), j = testo.indexOf("</Link>");
     testo.remove(i, j + 7 - i);
     const QString p = ScriviFile(QDir(m_dir.path()), u"senzalink.dtp"_s, testo);
-    auto d = Modulo();
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
     AggiungiLink(*d, u"UNO.PDF"_s);
     AggiungiLink(*d, u"DUE.PDF"_s);
     const QString prima = Contenuto(d->Link);
-    TFileDocumento doc(*d);
-    QCOMPARE(doc.Apri(p), TFileDocumento::TEsito::Caricato);
+    QCOMPARE(doc.Apri(p), TDocumento::TEsito::Caricato);
     QCOMPARE(Contenuto(d->Link), prima);
     QCOMPARE(d->TQuadri.RecordCount(), 2);
     QVERIFY(!doc.Modificato());
@@ -345,9 +347,9 @@ void TstDocumento::elementoMancanteLasciaLaTabella()
 void TstDocumento::andataERitorno()
 {
     const QDir dir(m_dir.path());
-    auto d = Modulo();
-    TFileDocumento doc(*d);
-    QCOMPARE(doc.Apri(QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s), TFileDocumento::TEsito::Caricato);
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
+    QCOMPARE(doc.Apri(QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s), TDocumento::TEsito::Caricato);
     // Every table holds records, the correspondence too.
     d->TRispondenza.Append();
     d->TRispondenza.FieldByName(u"Committente"_s).SetAsString(QString(120, u'x'));
@@ -381,9 +383,9 @@ void TstDocumento::andataERitorno()
     QVERIFY(salvato.endsWith("</datapacket>\r\n</Link></Quarvo_Attesta>"));
     QVERIFY(salvato.contains("Forl\xc3\xac")); // UTF-8 as a whole
 
-    auto d2 = Modulo();
-    TFileDocumento doc2(*d2);
-    QCOMPARE(doc2.Apri(p1), TFileDocumento::TEsito::Caricato);
+    TDocumento doc2(Modulo());
+    TDati* d2 = &doc2.Dati();
+    QCOMPARE(doc2.Apri(p1), TDocumento::TEsito::Caricato);
     const QList<TTabella*> prima = doc.Tabelle(), dopo = doc2.Tabelle();
     for (int i = 0; i < prima.size(); ++i)
         QCOMPARE(Contenuto(*dopo[i]), Contenuto(*prima[i]));
@@ -398,15 +400,13 @@ void TstDocumento::andataERitorno()
 
 void TstDocumento::documentoNuovo()
 {
-    auto d = Modulo();
-    TFileDocumento doc(*d);
+    TDocumento doc(Modulo());
     QCOMPARE(doc.NomeFile(), u"Senza Nome"_s);
     const QString p = m_dir.filePath(u"nuovo.dtp"_s);
     doc.Salva(p, true);
-    auto d2 = Modulo();
-    AggiungiLink(*d2, u"VIA.PDF"_s);
-    TFileDocumento doc2(*d2);
-    QCOMPARE(doc2.Apri(p), TFileDocumento::TEsito::Caricato);
+    TDocumento doc2(Modulo());
+    AggiungiLink(doc2.Dati(), u"VIA.PDF"_s);
+    QCOMPARE(doc2.Apri(p), TDocumento::TEsito::Caricato);
     QList<int> record;
     for (TTabella* t : doc2.Tabelle())
         record << t->RecordCount();
@@ -418,13 +418,12 @@ void TstDocumento::salvataggioFallitoLasciaIlFilePrecedente()
     QTemporaryDir cartella;
     const QDir dir(cartella.path());
     const QString p = ScriviFile(dir, u"esistente.dtp"_s, "contenuto precedente");
-    auto d = Modulo();
-    TFileDocumento doc(*d);
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
     doc.SetNomeFile(u"/altro.dtp"_s);
-    // The declaration's before-post rule fails half-way through the save.
-    d->SetPercorsoDefault(dir.filePath(u"manca/QuarvoAttesta.ini"_s));
-    d->TAttesta.Append();
-    d->TAttesta.FieldByName(u"Sottoscritto"_s).SetAsString(u"Mario"_s);
+    // A before-post rule fails half-way through the save.
+    d->TQuadri.BeforePost = [](TTabella&) { throw EErrore(u"quadro non valido"_s); };
+    d->TQuadri.Append();
     d->SetModificato(true);
     TRegistro r;
     doc.Avanzamento = &r;
@@ -447,8 +446,8 @@ void TstDocumento::salvataggioFallitoLasciaIlFilePrecedente()
 
 void TstDocumento::salvaSenzaAggiornareLoStato()
 {
-    auto d = Modulo();
-    TFileDocumento doc(*d);
+    TDocumento doc(Modulo());
+    TDati* d = &doc.Dati();
     AggiungiLink(*d, u"A.PDF"_s);
     QVERIFY(doc.Modificato());
     const QString p = m_dir.filePath(u"copia.dtp"_s);
@@ -456,6 +455,75 @@ void TstDocumento::salvaSenzaAggiornareLoStato()
     QVERIFY(QFile::exists(p));
     QCOMPARE(doc.NomeFile(), u"Senza Nome"_s);
     QVERIFY(doc.Modificato());
+}
+
+void TstDocumento::copiaDelFilePrecedente()
+{
+    QTemporaryDir cartella;
+    const QDir dir(cartella.path());
+    const QString p = dir.filePath(u"impianto.DTP"_s);
+    TDocumento doc(Modulo());
+    doc.Dati().TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Prima"_s);
+    doc.Salva(p, true);
+    QCOMPARE(dir.entryList(QDir::Files), QStringList{u"impianto.DTP"_s}); // nothing to keep yet
+    const QByteArray prima = LeggiFile(p);
+    doc.Dati().TFrontespizio.Edit();
+    doc.Dati().TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Seconda"_s);
+    doc.Salva(p, true);
+    QCOMPARE(LeggiFile(p + u".bak"_s), prima);
+    const QByteArray seconda = LeggiFile(p);
+    doc.Dati().TFrontespizio.Edit();
+    doc.Dati().TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Terza"_s);
+    doc.Salva(p, true);
+    QCOMPARE(LeggiFile(p + u".bak"_s), seconda); // one level, replaced at each save
+    QCOMPARE(dir.entryList(QDir::Files), (QStringList{u"impianto.DTP"_s, u"impianto.DTP.bak"_s}));
+    TDocumento letto(Modulo());
+    QCOMPARE(letto.Apri(p + u".bak"_s), TDocumento::TEsito::Caricato);
+    QCOMPARE(letto.Dati().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Seconda"_s);
+}
+
+void TstDocumento::testoDelQuadroIlleggibile()
+{
+    // A document whose switchboard texts cannot be read where it is opened
+    // keeps its switchboards, without the text, and says so once.
+    QTemporaryDir testi;
+    TDocumento doc(Modulo());
+    doc.Dati().SetCartellaTesti(testi.path());
+    TRegistro r;
+    doc.Messaggi = &r;
+    QCOMPARE(doc.Apri(QStringLiteral(ATTESTA_TEST_DATA) + u"/windows.dtp"_s), TDocumento::TEsito::Caricato);
+    TTabella& q = doc.Dati().TQuadri;
+    QCOMPARE(q.RecordCount(), 2);
+    for (q.First(); !q.Eof(); q.Next())
+        QVERIFY(q.FieldByName(u"Norme"_s).AsBytes().isEmpty());
+    QCOMPARE(r.messaggi.size(), 1);
+    QVERIFY2(r.messaggi[0].startsWith(u"Il testo delle norme dei quadri non si può leggere"_s),
+             qPrintable(r.messaggi[0]));
+    QVERIFY(!doc.ApertoInParte());
+}
+
+void TstDocumento::defaultNonScrivibili()
+{
+    // Posting a declaration writes the company data for the next one; a
+    // defaults file that cannot be written is said once per run and never
+    // makes the post or the save fail.
+    TDati::TOpzioni o;
+    o.caricaCataloghi = false;
+    QStringList avvisi;
+    o.avviso = [&](const QString& t) { avvisi << t; };
+    TDocumento doc(o);
+    TDati& d = doc.Dati();
+    d.SetPercorsoDefault(m_dir.filePath(u"manca/QuarvoAttesta.ini"_s));
+    for (const QString& nome : {u"Mario"_s, u"Luigi"_s}) {
+        d.TAttesta.Append();
+        d.TAttesta.FieldByName(u"Sottoscritto"_s).SetAsString(nome);
+        d.TAttesta.Post();
+    }
+    QCOMPARE(d.TAttesta.RecordCount(), 2);
+    QCOMPARE(avvisi.size(), 1);
+    QVERIFY2(avvisi[0].contains(u"manca/QuarvoAttesta.ini"_s), qPrintable(avvisi[0]));
+    doc.Salva(m_dir.filePath(u"d.dtp"_s), true);
+    QCOMPARE(avvisi.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstDocumento)

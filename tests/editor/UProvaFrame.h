@@ -30,7 +30,7 @@ struct TProvaFrame
         f->MyDestroy();
         delete f;
     }
-    TDati& d() const { return *f->Dati; }
+    TDati& d() const { return *f->Dati(); }
 };
 
 // Records every message and error box instead of showing it.

@@ -1,5 +1,6 @@
 // Save, save as and open from the frame, with the dialogs answered here.
 #include "UProvaFrame.h"
+#include "docfile/TDocumento.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/TDBEdit.h"
 #include "editor/TDBMemo.h"
@@ -105,8 +106,9 @@ private slots:
         risposte << Percorso(u"manca/doc.DTP"_s);
         QVERIFY(!EseguiProteggendo([&] { p.f->FileSalvaExecute(); }));
         QCOMPARE(reg->errori.size(), 1);
-        // The chosen ".DTP" name is already in the caption.
-        QCOMPARE(p.f->NomeFile(), Percorso(u"manca/doc.DTP"_s));
+        // No tab is named after a file that was never written.
+        QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
+        QVERIFY(p.f->Modificato() || !QFile::exists(Percorso(u"manca/doc.DTP"_s)));
     }
 
     void andataERitorno()
@@ -188,8 +190,8 @@ private slots:
         Rispondi(q.f);
         QDir(cartella->path()).mkdir(u"altra"_s);
         ScriviFile(Percorso(u"altra/rotto.DTP"_s), "<Quarvo_Attesta>");
-        risposte << Percorso(u"altra/rotto.DTP"_s); // refused: the tab keeps "Senza Nome"
-        QVERIFY(q.f->FileApriExecute());
+        risposte << Percorso(u"altra/rotto.DTP"_s); // refused: the tab keeps its document
+        QVERIFY(!q.f->FileApriExecute());
         QCOMPARE(q.f->NomeFile(), u"Senza Nome"_s);
         QVERIFY(!q.f->FileSalvaExecute());
         QCOMPARE(dialoghi.last().Cartella, Percorso(u"altra"_s));
@@ -234,19 +236,124 @@ private slots:
         b->MyDestroy();
     }
 
-    void formatoNonValido()
+    // Opening over a document with changes asks first; a file that is not a
+    // document leaves the tab exactly as it was.
+    void apriSopraUnDocumentoModificato_data()
     {
-        const QString file = Percorso(u"rotto.DTP"_s);
-        ScriviFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Quarvo_Attesta><Frontespizio>");
+        QTest::addColumn<int>("risposta");   // to "Documento modificato..."
+        QTest::addColumn<bool>("valido");    // the file chosen is a document
+        QTest::addColumn<bool>("aperto");    // the tab shows the chosen file
+        QTest::addColumn<bool>("salvato");   // the typed document was saved first
+        QTest::newRow("Sì") << int(TRisposta::Si) << true << true << true;
+        QTest::newRow("No") << int(TRisposta::No) << true << true << false;
+        QTest::newRow("Escape") << int(TRisposta::Nessuna) << true << false << false;
+        QTest::newRow("No, file rotto") << int(TRisposta::No) << false << false << false;
+    }
+    void apriSopraUnDocumentoModificato()
+    {
+        QFETCH(int, risposta);
+        QFETCH(bool, valido);
+        QFETCH(bool, aperto);
+        QFETCH(bool, salvato);
+        const QString altro = Percorso(u"altro.DTP"_s);
+        if (valido) {
+            TProvaFrame a;
+            a.f->PageFrontespizio->ui.edCommittente->setText(QString());
+            QTest::keyClicks(a.f->PageFrontespizio->ui.edCommittente, u"Bianchi"_s);
+            a.f->Salva(altro, true);
+        } else {
+            ScriviFile(altro, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Quarvo_Attesta><Frontespizio>");
+        }
         TProvaFrame p;
         Rispondi(p.f);
+        QStringList domande;
+        TRisponditore r;
+        r.messaggio = [this](const QString& t) { reg->messaggi << t; };
+        r.domanda = [&](const QString& t, TRisposta) {
+            domande << t;
+            return TRisposta(risposta);
+        };
+        ImpostaRisponditore(r);
         QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Rossi"_s);
+        risposte << Percorso(u"mio.DTP"_s) << altro; // the save dialog (after Sì), then the open dialog
+        if (risposta != int(TRisposta::Si))
+            risposte.removeFirst();
+        QCOMPARE(p.f->FileApriExecute(), aperto);
+        QCOMPARE(domande, QStringList{u"Documento modificato. Vuoi salvare le variazioni?"_s});
+        QCOMPARE(QFile::exists(Percorso(u"mio.DTP"_s)), salvato);
+        if (aperto) {
+            QCOMPARE(p.f->NomeFile(), altro);
+            QCOMPARE(p.f->PageFrontespizio->ui.edCommittente->text(), u"Bianchi"_s);
+            QVERIFY(!p.f->Modificato());
+        } else {
+            QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
+            QCOMPARE(p.f->PageFrontespizio->ui.edCommittente->text(), u"Rossi"_s);
+            QVERIFY(p.f->Modificato());
+            p.f->PostaModifichePendenti();
+            QCOMPARE(p.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Rossi"_s);
+        }
+        QCOMPARE(reg->messaggi, valido ? QStringList() : QStringList{u"Formato documento non valido."_s});
+    }
+
+    // A document opened only in part is not saved over its own file without
+    // the user's word: "No" asks for another name.
+    void salvaDocumentoApertoInParte_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("Sì") << int(TRisposta::Si);
+        QTest::newRow("No") << int(TRisposta::No);
+    }
+    void salvaDocumentoApertoInParte()
+    {
+        QFETCH(int, risposta);
+        const QString file = Percorso(u"parziale.DTP"_s);
+        {
+            TProvaFrame a;
+            QTest::keyClicks(a.f->PageFrontespizio->ui.edCommittente, u"Verdi"_s);
+            a.d().TQuadri.Append();
+            a.d().TQuadri.Post();
+            a.f->Salva(file, true);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray testo = f.readAll();
+        f.close();
+        const qsizetype i = testo.indexOf("<Quadri>"), j = testo.indexOf("</Quadri>");
+        testo.replace(i, j - i, "<Quadri>non leggibile"); // the switchboards cannot be read
+        ScriviFile(file, testo);
+        const QByteArray originale = testo;
+
+        TProvaFrame p;
+        Rispondi(p.f);
         risposte << file;
         QVERIFY(p.f->FileApriExecute());
-        QCOMPARE(reg->messaggi, QStringList{u"Formato documento non valido."_s});
-        QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
-        QVERIFY(!p.f->Modificato());
-        QVERIFY(p.f->PageFrontespizio->ui.edCommittente->text().isEmpty());
+        QCOMPARE(reg->messaggi, QStringList{u"Impossibile caricare i quadri del documento"_s});
+        QVERIFY(p.f->Documento()->ApertoInParte());
+        QStringList domande;
+        TRisponditore r;
+        r.messaggio = [](const QString&) {};
+        r.domanda = [&](const QString& t, TRisposta predefinita) {
+            domande << t;
+            return predefinita == TRisposta::No ? TRisposta(risposta) : predefinita;
+        };
+        ImpostaRisponditore(r);
+        const QString copia = Percorso(u"copia.DTP"_s);
+        risposte << copia;
+        QVERIFY(p.f->FileSalvaExecute());
+        QCOMPARE(domande, QStringList{u"Il documento è stato aperto solo in parte: salvandolo sul file originale si "
+                                      u"perdono i dati che non è stato possibile leggere. Salvare comunque?"_s});
+        QFile g(file);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        if (risposta == int(TRisposta::No)) {
+            QCOMPARE(g.readAll(), originale);
+            QCOMPARE(p.f->NomeFile(), copia);
+            QCOMPARE(dialoghi.last().NomeFile, file); // "Salva come" proposes the opened file
+        } else {
+            QVERIFY(g.readAll() != originale);
+            QCOMPARE(p.f->NomeFile(), file);
+        }
+        // Saved once, the document no longer holds anything unread.
+        QVERIFY(!p.f->Documento()->ApertoInParte());
     }
 };
 

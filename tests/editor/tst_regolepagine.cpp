@@ -10,7 +10,12 @@
 #include "editor/UPaginaRispondenzaIng.h"
 #include "editor/UTabSemplificata.h"
 
+#include "editor/TColonnaDB.h"
+#include "editor/TControlloDB.h"
+#include "editor/TModelloTabella.h"
+
 #include <QAction>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -219,7 +224,11 @@ private slots:
         QTest::keyClicks(p.f->pageDichiarazioneDiRispondenzaIng->ui.edRagioneSociale, u"Ditta"_s);
         QCOMPARE(r.FieldByName(u"RagioneSociale"_s).AsString(), u"Ditta"_s);
 
+        TRisponditore si;
+        si.domanda = [](const QString&, TRisposta) { return TRisposta::Si; };
+        ImpostaRisponditore(si);
         Box(p, 9)->click();
+        ImpostaRisponditore({});
         QVERIFY(!Box(p, 10)->isChecked());
         QVERIFY(!Campo(fr, u"DichiarazioneDiRispondenzaIng"_s));
         QVERIFY(Campo(fr, u"DichiarazioneDiRispondenzaPerito"_s));
@@ -237,6 +246,134 @@ private slots:
         QCOMPARE(r.FieldByName(u"Sottoscritto"_s).AsString(), u"Perito Rossi"_s);
     }
 
+    // Ticking a correspondence form starts a fresh record: typed data go
+    // only when the user says so.
+    void rispondenzaRiSpuntata_data()
+    {
+        QTest::addColumn<bool>("digitato");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<bool>("domanda");
+        QTest::addColumn<bool>("spuntata"); // box 10 ticked again at the end
+        QTest::newRow("nulla digitato") << false << int(TRisposta::No) << false << true;
+        QTest::newRow("digitato, Sì") << true << int(TRisposta::Si) << true << true;
+        QTest::newRow("digitato, No") << true << int(TRisposta::No) << true << false;
+        QTest::newRow("digitato, Escape") << true << int(TRisposta::Nessuna) << true << false;
+    }
+    void rispondenzaRiSpuntata()
+    {
+        QFETCH(bool, digitato);
+        QFETCH(int, risposta);
+        QFETCH(bool, domanda);
+        QFETCH(bool, spuntata);
+        ScriviFile(NelProgramma(u"QuarvoAttesta.ini"_s), "[RispondenzaIng]\r\nSottoScritto=Ing Bianchi\r\n");
+        TProvaFrame p;
+        TTabella& r = p.d().TRispondenza;
+        Box(p, 10)->click();
+        if (digitato)
+            QTest::keyClicks(p.f->pageDichiarazioneDiRispondenzaIng->ui.edRagioneSociale, u"Ditta"_s);
+        Box(p, 10)->click(); // untick by mistake
+        QStringList domande;
+        TRisponditore ris;
+        ris.domanda = [&](const QString& t, TRisposta predefinita) {
+            domande << t;
+            return predefinita == TRisposta::No ? TRisposta(risposta) : predefinita;
+        };
+        ImpostaRisponditore(ris);
+        Box(p, 10)->click();
+        ImpostaRisponditore({});
+        QCOMPARE(domande.size(), domanda ? 1 : 0);
+        if (domanda)
+            QCOMPARE(domande[0], u"I dati della dichiarazione di rispondenza già inseriti andranno persi. Continuare?"_s);
+        QCOMPARE(Box(p, 10)->isChecked(), spuntata);
+        QCOMPARE(Campo(p.d().TFrontespizio, u"DichiarazioneDiRispondenzaIng"_s), spuntata);
+        QCOMPARE(r.FieldByName(u"RagioneSociale"_s).AsString(),
+                 digitato && !spuntata ? u"Ditta"_s : QString());
+        QCOMPARE(r.FieldByName(u"Sottoscritto"_s).AsString(), u"Ing Bianchi"_s);
+    }
+
+    // While a file opens, the record rules see the pages of the document
+    // being read, not those the tab showed before: its company data go to
+    // their own section of the defaults file.
+    void aperturaConLePagineDelDocumento()
+    {
+        const QString ini = NelProgramma(u"QuarvoAttesta.ini"_s);
+        ScriviFile(ini, "[RispondenzaPerito]\r\nSottoScritto=Perito Rossi\r\n[RispondenzaIng]\r\nSottoScritto=Ing "
+                        "Bianchi\r\n");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"ing.DTP"_s);
+        {
+            TProvaFrame a;
+            Box(a, 10)->click();
+            QTest::keyClicks(a.f->pageDichiarazioneDiRispondenzaIng->ui.edSottoscritto, u" jr"_s);
+            a.f->Salva(file, true);
+        }
+        ScriviFile(ini, "[RispondenzaPerito]\r\nSottoScritto=Perito Rossi\r\n[RispondenzaIng]\r\nSottoScritto=Ing "
+                        "Bianchi\r\n");
+        TProvaFrame p;
+        Box(p, 9)->click(); // the professional's page is shown
+        p.f->AdvOfficePager1->setCurrentIndex(TFrameAttesta::PaginaRispondenzaPerito);
+        p.f->SetModificato(false);
+        p.f->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { return file; });
+        TRisponditore no;
+        no.domanda = [](const QString&, TRisposta) { return TRisposta::No; };
+        ImpostaRisponditore(no);
+        QVERIFY(p.f->FileApriExecute());
+        ImpostaRisponditore({});
+        QVERIFY(p.f->AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaIng));
+        QVERIFY(!p.f->AdvOfficePager1->isTabVisible(TFrameAttesta::PaginaRispondenzaPerito));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray testo = f.readAll();
+        QVERIFY2(testo.contains("[RispondenzaPerito]\r\nSottoScritto=Perito Rossi\r\n"), testo.constData());
+        QVERIFY2(testo.contains("Ing Bianchi jr"), testo.constData());
+    }
+
+    // An empty material note is read as "Dettagliata": choosing that
+    // sub-page adds no record.
+    void notaMaterialiVuota()
+    {
+        TProvaFrame p;
+        TTabella& m = p.d().TMateriale;
+        m.Cancel();
+        m.EmptyTable();
+        p.f->AdvOfficePager2Change(0);
+        QCOMPARE(m.RecordCount(), 0);
+        QCOMPARE(m.State(), TStato::Browse);
+        p.f->AdvOfficePager2Change(1);
+        QVERIFY(Campo(m, u"Semplificata"_s));
+    }
+
+    // Every data-aware control of every page, grids and card views included,
+    // names a field that exists in a table of the document.
+    void legamiDeiControlli()
+    {
+        TProvaFrame p;
+        int controlli = 0;
+        for (QWidget* w : p.f->findChildren<QWidget*>()) {
+            auto* c = dynamic_cast<TControlloDB*>(w);
+            const QString campo = w->property("campo").toString();
+            if (!c && campo.isEmpty())
+                continue;
+            QVERIFY2(c, qPrintable(w->objectName() + u": not a data-aware control"_s));
+            TLegameCampo& l = c->Legame();
+            QVERIFY2(l.Sorgente() && l.Sorgente()->DataSet(),
+                     qPrintable(w->objectName() + u": no data source \""_s + w->property("sorgente").toString()));
+            QVERIFY2(l.Sorgente()->DataSet()->FindFieldIndex(l.NomeCampo()) >= 0,
+                     qPrintable(w->objectName() + u": no field \""_s + l.NomeCampo() + u"\" in "_s +
+                                l.Sorgente()->DataSet()->Nome()));
+            ++controlli;
+        }
+        for (TModelloTabella* m : p.f->findChildren<TModelloTabella*>()) {
+            QVERIFY(m->Sorgente() && m->Sorgente()->DataSet());
+            for (const TColonnaDB& col : m->Colonne()) {
+                QVERIFY2(m->Sorgente()->DataSet()->FindFieldIndex(col.Campo) >= 0,
+                         qPrintable(u"no field \""_s + col.Campo + u"\" in "_s + m->Sorgente()->DataSet()->Nome()));
+                ++controlli;
+            }
+        }
+        QVERIFY(controlli > 150);
+    }
+
     void errore()
     {
         TProvaFrame p;
@@ -250,7 +387,7 @@ private slots:
     void dueFrameIndipendenti()
     {
         TProvaFrame a, b;
-        QVERIFY(a.f->Dati != b.f->Dati);
+        QVERIFY(a.f->Dati() != b.f->Dati());
         QTest::keyClicks(a.f->PageFrontespizio->ui.edCommittente, u"Alfa"_s);
         Box(a, 1)->click();
         QCOMPARE(b.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), QString());

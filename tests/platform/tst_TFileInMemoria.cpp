@@ -14,6 +14,7 @@ private slots:
     void leggeSenzaToccareIlFile_data();
     void leggeSenzaToccareIlFile();
     void fileMancante();
+    void fileAccorciatoDaAltri();
 };
 
 void TstTFileInMemoria::leggeSenzaToccareIlFile_data()
@@ -57,6 +58,27 @@ void TstTFileInMemoria::fileMancante()
     QVERIFY(!m.Errore().isEmpty());
     QCOMPARE(m.Dimensione(), std::size_t(0));
     QVERIFY(!m.Leggi(dir.path())); // a folder is no document
+}
+
+void TstTFileInMemoria::fileAccorciatoDaAltri()
+{
+    // Another program empties a big document while it is being read: the
+    // text in memory stays whole and readable, and the process lives.
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(u"documento.dtp"_s);
+    const QByteArray contenuto(qsizetype(TFileInMemoria::kSogliaMappa * 2), 'x');
+    QFile f(nome);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenuto);
+    f.close();
+    TFileInMemoria m;
+    QVERIFY(m.Leggi(nome));
+    QVERIFY(QFile::resize(nome, 0));
+    qint64 somma = 0;
+    for (std::size_t i = 0; i < m.Dimensione(); i += 4096)
+        somma += m.Dati()[i];
+    QCOMPARE(somma, qint64('x') * qint64((m.Dimensione() + 4095) / 4096));
+    QCOMPARE(m.Dimensione(), std::size_t(contenuto.size()));
 }
 
 QTEST_GUILESS_MAIN(TstTFileInMemoria)

@@ -51,32 +51,6 @@ private slots:
         c.LeggiCampo = []() -> std::optional<QString> { throw EErrore(u"campo illeggibile"_s); };
         QVERIFY(!c.Checked());
     }
-
-    void glifi_data()
-    {
-        QTest::addColumn<QString>("stile");
-        QTest::addColumn<int>("spuntata");
-        QTest::addColumn<int>("vuota");
-        QTest::newRow("Checkmark and Box") << u"Checkmark and Box"_s << 254 << 168;
-        QTest::newRow("X and Box") << u"X and Box"_s << 253 << 168;
-        QTest::newRow("Checkmark only") << u"Checkmark only"_s << 252 << 0;
-        QTest::newRow("X only") << u"X only"_s << 251 << 0;
-    }
-
-    void glifi()
-    {
-        QFETCH(QString, stile);
-        QFETCH(int, spuntata);
-        QFETCH(int, vuota);
-        TmyCheckBox c;
-        QVERIFY(TmyCustomCheckBox::StileDaNome(stile));
-        c.Style = *TmyCustomCheckBox::StileDaNome(stile);
-        QCOMPARE(TmyCustomCheckBox::NomeStile(c.Style), stile);
-        c.Valore = true;
-        QCOMPARE(c.CodiceGlifo(), spuntata);
-        c.Valore = false;
-        QCOMPARE(c.CodiceGlifo(), vuota);
-    }
 };
 
 QTEST_MAIN(TestLayoutCasella)

@@ -101,15 +101,16 @@ private slots:
     void danneggiato_data()
     {
         QTest::addColumn<QByteArray>("rtf");
-        QTest::newRow("vuoto") << QByteArray();
-        QTest::newRow("non rtf") << QByteArray("Ciao");
-        QTest::newRow("aperto") << QByteArray("{\\rtf1 {\\b testo");
-        QTest::newRow("chiuso di troppo") << QByteArray("{\\rtf1 testo}}");
-        QTest::newRow("hex troncato") << QByteArray("{\\rtf1 a\\'4");
-        QTest::newRow("hex non valido") << QByteArray("{\\rtf1 a\\'zz}");
-        QTest::newRow("barra finale") << QByteArray("{\\rtf1 a\\");
-        QTest::newRow("parola lunga") << QByteArray("{\\rtf1 \\") + QByteArray(100, 'a') + "}";
-        QTest::newRow("annidato") << QByteArray("{\\rtf1 ") + QByteArray(5000, '{');
+        QTest::addColumn<QString>("leggibile"); // what print keeps of it
+        QTest::newRow("vuoto") << QByteArray() << QString();
+        QTest::newRow("non rtf") << QByteArray("Ciao") << QString();
+        QTest::newRow("aperto") << QByteArray("{\\rtf1 Norma {\\b testo") << u"Norma testo"_s;
+        QTest::newRow("chiuso di troppo") << QByteArray("{\\rtf1 testo}}") << u"testo"_s;
+        QTest::newRow("hex troncato") << QByteArray("{\\rtf1 a\\'4") << u"a"_s;
+        QTest::newRow("hex non valido") << QByteArray("{\\rtf1 a\\'zz}") << u"a"_s;
+        QTest::newRow("barra finale") << QByteArray("{\\rtf1 a\\") << u"a"_s;
+        QTest::newRow("parola lunga") << QByteArray("{\\rtf1 \\") + QByteArray(100, 'a') + "}" << QString();
+        QTest::newRow("annidato") << QByteArray("{\\rtf1 x") + QByteArray(5000, '{') << u"x"_s;
     }
 
     void danneggiato()
@@ -122,6 +123,11 @@ private slots:
         } catch (const EErrore& e) {
             QVERIFY2(e.Messaggio().startsWith(u"Il testo RTF è danneggiato"_s), qPrintable(e.Messaggio()));
         }
+        // Print keeps what was read before the damage and goes on.
+        QFETCH(QString, leggibile);
+        QTextDocument stampa;
+        QVERIFY(!LeggiRtfQuantoPossibile(rtf, stampa));
+        QCOMPARE(stampa.toPlainText().trimmed(), leggibile);
     }
 };
 

@@ -1,5 +1,5 @@
 // The print run: sections, copies, linked files, joined document, clean-up.
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
@@ -20,15 +20,23 @@ namespace {
 // The title block of the example's linked drawing.
 const QString kSchema = u"Tavola E.01"_s;
 
-std::unique_ptr<TDati> ApriEsempio()
+// The example document, used through its data module.
+struct TEsempio
+{
+    std::unique_ptr<TDocumento> doc;
+    TDati* operator->() const { return &doc->Dati(); }
+    TDati& operator*() const { return doc->Dati(); }
+    explicit operator bool() const { return bool(doc); }
+};
+
+TEsempio ApriEsempio()
 {
     TDati::TOpzioni o;
     o.caricaCataloghi = false;
-    auto dati = std::make_unique<TDati>(o);
-    TFileDocumento file(*dati);
-    if (file.Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s) != TFileDocumento::TEsito::Caricato)
-        return nullptr;
-    return dati;
+    auto doc = std::make_unique<TDocumento>(o);
+    if (doc->Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s) != TDocumento::TEsito::Caricato)
+        return {};
+    return {std::move(doc)};
 }
 
 struct TRisultato

@@ -1,7 +1,7 @@
 // Words of the later report sections read back from the printed example,
 // at the positions of the layout (millimetres from the top left margin,
 // within 0.5 mm).
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/UCartelle.h"
 #include "print/UStampa.h"
@@ -47,9 +47,10 @@ QString Stampato(const QString& variante)
         return fatti[variante];
     TDati::TOpzioni o;
     o.caricaCataloghi = false;
-    TDati dati(o);
+    TDocumento documento(o);
+    TDati& dati = documento.Dati();
     dati.SetDefaultSoloLettura(true);
-    TFileDocumento(dati).Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s);
+    documento.Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s);
     if (variante == u"variante"_s) {
         dati.TFrontespizio.Edit();
         dati.TFrontespizio.FieldByName(u"DichiarazioneDiRispondenzaIng"_s).SetAsBoolean(false);

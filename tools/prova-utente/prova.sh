@@ -9,6 +9,12 @@
 #
 #   sh tools/prova-utente/prova.sh [build folder] [folder for the pictures]
 #
+# With PROVA_INSTALLATA=PREFIX the program installed there by
+# `cmake --install build --prefix PREFIX` is tried instead, with its folder
+# mounted read-only (as for a user who cannot write where it is installed);
+# the trial then also checks that the company data went to the user's folder
+# and that nothing was written beside the program. Needs root (unshare).
+#
 # Needs (not installed here): xvfb (xvfb-run), xdotool, openbox (a window
 # manager, for the close button and Alt+F4), imagemagick (import), python3.
 # A manual tool: CI does not run it. The click positions are those of the
@@ -34,6 +40,16 @@ for f in "$bin/QuarvoAttesta" "$bin/attesta-cli"; do
     [ -x "$f" ] || { echo "prova-utente: manca $f (compilare prima)" >&2; exit 2; }
 done
 
+if [ -n "${PROVA_INSTALLATA:-}" ]; then
+    bin=$PROVA_INSTALLATA/lib/quarvo-attesta
+    [ -x "$bin/QuarvoAttesta" ] || { echo "prova-utente: manca $bin/QuarvoAttesta (cmake --install)" >&2; exit 2; }
+    if [ -z "${PROVA_UTENTE_RO:-}" ]; then
+        exec env PROVA_UTENTE_RO=1 unshare -m sh -c \
+            'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec sh "$2" "$3" "$4"' \
+            sh "$bin" "$0" "$build" "$foto"
+    fi
+fi
+
 # Run again inside a virtual X server of its own.
 if [ -z "${PROVA_UTENTE_X:-}" ]; then
     exec env PROVA_UTENTE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
@@ -43,12 +59,19 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-utente.XXXXXX")
 mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
 chmod 700 "$tmp/run"
-for f in "$bin"/*; do
-    # The program's data, not the executables next to it.
-    if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
-done
+if [ -z "${PROVA_INSTALLATA:-}" ]; then
+    for f in "$bin"/*; do
+        # The program's data, not the executables next to it.
+        if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
+    done
+fi
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
-export ATTESTA_PROGRAM_DIR="$tmp/programma"
+if [ -z "${PROVA_INSTALLATA:-}" ]; then
+    export ATTESTA_PROGRAM_DIR="$tmp/programma"
+else
+    unset ATTESTA_PROGRAM_DIR
+    ls -la "$bin" >"$tmp/programma-prima.txt"
+fi
 unset QT_QPA_PLATFORM
 registro=$foto/prova.log
 : >"$registro"
@@ -214,6 +237,13 @@ print(f"prova-utente: {sys.argv[2]}: {'tutto a posto' if not mancanti else str(m
 sys.exit(1 if mancanti else 0)
 EOF
 done
+if [ -n "${PROVA_INSTALLATA:-}" ]; then
+    ls -la "$bin" >"$tmp/programma-dopo.txt"
+    cmp -s "$tmp/programma-prima.txt" "$tmp/programma-dopo.txt" || { nota "la cartella del programma è cambiata"; esito=1; }
+    grep -q "Bianchi Impianti Srl" "$XDG_CONFIG_HOME/Quarvo/QuarvoAttesta.ini" 2>/dev/null ||
+        { nota "i dati della ditta non sono nella cartella dell'utente"; esito=1; }
+    nota "cartella del programma in sola lettura: dati della ditta in $XDG_CONFIG_HOME/Quarvo"
+fi
 grep '^prova-utente:' "$registro" | tail -n 2
 [ $esito -eq 0 ] && nota "RIUSCITA: foto e registro in $foto" || nota "NON RIUSCITA: vedere $registro"
 exit $esito
