@@ -52,7 +52,7 @@ struct TFirmatario::TPrivato
 
     void AggiungiCatena(X509* c)
     {
-        if (!c || X509_cmp(c, Cert) == 0)
+        if (!c || (Cert && X509_cmp(c, Cert) == 0))
             return;
         for (int i = 0; i < sk_X509_num(Catena); ++i)
             if (X509_cmp(c, sk_X509_value(Catena, i)) == 0)
@@ -124,14 +124,15 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs12(const QString& file, const TS
         const QString dettaglio = ErroriOpenSsl();
         throw EErrore(u"Il certificato \"%1\" non si può aprire: %2"_s.arg(QFileInfo(file).fileName(), dettaglio));
     }
-    for (int i = 0; i < sk_X509_num(ca); ++i)
-        d->AggiungiCatena(sk_X509_value(ca, i));
-    sk_X509_pop_free(ca, X509_free);
     if (!d->Cert || !d->Chiave || !X509_check_private_key(d->Cert, d->Chiave)) {
+        sk_X509_pop_free(ca, X509_free);
         ERR_clear_error();
         throw EErrore(u"Il file \"%1\" non contiene un certificato con la sua chiave privata: non si può usare "
                       u"per firmare."_s.arg(QFileInfo(file).fileName()));
     }
+    for (int i = 0; i < sk_X509_num(ca); ++i)
+        d->AggiungiCatena(sk_X509_value(ca, i));
+    sk_X509_pop_free(ca, X509_free);
     d->Info = DescriviCertificato(d->Cert);
     if (!AdattoAllaFirma(d->Cert))
         throw EErrore(u"Il certificato di %1 non è destinato alla firma: la sua chiave non è utilizzabile per "
