@@ -1,6 +1,6 @@
 // Signatures made by TFirmatario with PKCS#12 files and a SoftHSM2 token,
 // each checked by the openssl command against the test CA.
-#include "UPkiProva.h"
+#include "UTokenProva.h"
 #include "firma/TFirmatario.h"
 #include "firma/TSegreto.h"
 #include "platform/EErrore.h"
@@ -43,26 +43,11 @@ TProcesso Esegui(const QString& programma, const QStringList& argomenti)
             p.readAllStandardError()};
 }
 
-QString ModuloSoftHsm()
-{
-    for (const QString& p : {u"/usr/lib/softhsm/libsofthsm2.so"_s, u"/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"_s})
-        if (QFile::exists(p))
-            return p;
-    return {};
-}
-
 TSegreto Segreto(const char* testo)
 {
     QByteArray b(testo);
     return TSegreto::DaByte(b);
 }
-
-struct TOggettoToken
-{
-    X509* Cert = nullptr;
-    EVP_PKEY* Chiave = nullptr; // none: the certificate alone
-    const char* Id = "01";
-};
 
 } // namespace
 
@@ -100,41 +85,9 @@ QString TestFirma::P12(const QString& nome, EVP_PKEY* k, X509* c, std::initializ
     return percorso;
 }
 
-// A SoftHSM2 token of its own folder and configuration, PIN 123456.
 QString TestFirma::Token(const QString& nome, const QList<TOggettoToken>& oggetti)
 {
-    const QString cartella = File(u"token-"_s + nome);
-    QDir().mkpath(cartella + u"/oggetti"_s);
-    const QString conf = cartella + u"/softhsm2.conf"_s;
-    Scrivi(conf, "directories.tokendir = " + QFile::encodeName(cartella) + "/oggetti\nobjectstore.backend = file\n"
-                 "log.level = ERROR\n");
-    qputenv("SOFTHSM2_CONF", QFile::encodeName(conf));
-    if (oggetti.isEmpty())
-        return conf; // no token at all
-    TProcesso p = Esegui(u"softhsm2-util"_s, {u"--init-token"_s, u"--free"_s, u"--label"_s, nome, u"--pin"_s,
-                                              u"123456"_s, u"--so-pin"_s, u"654321"_s});
-    if (p.codice != 0)
-        qFatal("softhsm2-util --init-token: %s", p.err.constData());
-    for (const TOggettoToken& o : oggetti) {
-        const QString id = QString::fromLatin1(o.Id);
-        if (o.Chiave) {
-            const QString chiave = cartella + u"/chiave"_s + id + u".pem"_s;
-            Scrivi(chiave, PemChiave(o.Chiave));
-            p = Esegui(u"softhsm2-util"_s, {u"--import"_s, chiave, u"--token"_s, nome, u"--label"_s, u"firma"_s + id,
-                                            u"--id"_s, id, u"--pin"_s, u"123456"_s});
-            if (p.codice != 0)
-                qFatal("softhsm2-util --import: %s", p.err.constData());
-            QFile::remove(chiave);
-        }
-        const QString cert = cartella + u"/cert"_s + id + u".pem"_s;
-        Scrivi(cert, Pem(o.Cert));
-        p = Esegui(u"pkcs11-tool"_s, {u"--module"_s, ModuloSoftHsm(), u"--token-label"_s, nome, u"--login"_s,
-                                      u"--pin"_s, u"123456"_s, u"--write-object"_s, cert, u"--type"_s, u"cert"_s,
-                                      u"--id"_s, id, u"--label"_s, u"cert"_s + id});
-        if (p.codice != 0)
-            qFatal("pkcs11-tool --write-object: %s", p.err.constData());
-    }
-    return conf;
+    return CreaTokenProva(m_dir.path(), nome, oggetti);
 }
 
 // Valid against the test root alone (so the chain travels in the signature),
@@ -276,15 +229,11 @@ void TestFirma::token()
 void TestFirma::tokenCertificatoPreferito()
 {
     Token(u"preferito"_s, {{nr.x, kNr.k, "01"}, {ds.x, kDs.k, "02"}, {intermedia.x, nullptr, "10"}});
-    TInfoCertificato info;
     {
         const auto f = TFirmatario::DaPkcs11(ModuloSoftHsm(), Segreto("123456"));
         QCOMPARE(f->Certificato().Titolare, u"Mario Rossi"_s);
     }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    X509_digest(ds.x, EVP_sha256(), md, &n);
-    const QString impronta = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex());
+    const QString impronta = ImprontaProva(ds.x);
     const auto f = TFirmatario::DaPkcs11(ModuloSoftHsm(), Segreto("123456"), impronta);
     QCOMPARE(f->Certificato().Titolare, u"Mario Rossi (autenticazione)"_s);
     QCOMPARE(f->Certificato().Impronta, impronta);

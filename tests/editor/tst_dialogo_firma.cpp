@@ -1,0 +1,108 @@
+// The signing-key dialog: a wrong password keeps it open with the message
+// and an empty PIN field; a token's module and chosen certificate are kept
+// in the user's settings and proposed again.
+#include "../firma/UTokenProva.h"
+#include "editor/UDialogoFirma.h"
+#include "firma/TFirmatario.h"
+#include "firma/UImpostazioniFirma.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestDialogoFirma : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    TChiaveProva kCa, kNr, kDs;
+    TCertProva ca, nr, ds;
+
+    template <class T> static T* Campo(QObject& dialogo, const char* nome)
+    {
+        T* w = dialogo.findChild<T*>(QString::fromLatin1(nome));
+        if (!w)
+            qFatal("missing %s", nome);
+        return w;
+    }
+
+private slots:
+    void initTestCase();
+    void passwordErrataPoiGiusta();
+    void cartaRicordata();
+};
+
+void TestDialogoFirma::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!ModuloSoftHsm().isEmpty());
+    CreaCertificato(ca, "CA Prova", kCa, nullptr, nullptr, -1, 3650, "critical,keyCertSign", true);
+    CreaCertificato(nr, "Mario Rossi", kNr, ca.x, kCa.k, -1, 365, "critical,nonRepudiation", false);
+    CreaCertificato(ds, "Mario Rossi (autenticazione)", kDs, ca.x, kCa.k, -1, 365, "critical,digitalSignature",
+                    false);
+}
+
+void TestDialogoFirma::passwordErrataPoiGiusta()
+{
+    const QString p12 = m_dir.filePath(u"firma.p12"_s);
+    ScriviProva(p12, Pkcs12("segreta", kNr.k, nr.x, {ca.x}));
+    TFDialogoFirma d;
+    Campo<QRadioButton>(d, "rbFile")->setChecked(true);
+    Campo<QLineEdit>(d, "edFile")->setText(p12);
+    QLineEdit* pin = Campo<QLineEdit>(d, "edPin");
+    QCOMPARE(pin->echoMode(), QLineEdit::Password);
+    pin->setText(u"sbagliata"_s);
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(Campo<QLabel>(d, "lblErrore")->text().contains(u"non è corretta"_s));
+    QVERIFY(pin->text().isEmpty());
+    QVERIFY(!d.PrendiFirmatario());
+
+    pin->setText(u"segreta"_s);
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(pin->text().isEmpty());
+    const auto f = d.PrendiFirmatario();
+    QVERIFY(f);
+    QCOMPARE(f->Certificato().Titolare, u"Mario Rossi"_s);
+    // A file key leaves the card settings alone.
+    QVERIFY(!QFile::exists(TImpostazioniFirma::Percorso()));
+}
+
+void TestDialogoFirma::cartaRicordata()
+{
+    CreaTokenProva(m_dir.path(), u"carta"_s, {{nr.x, kNr.k, "01"}, {ds.x, kDs.k, "02"}});
+    {
+        TFDialogoFirma d;
+        QVERIFY(Campo<QRadioButton>(d, "rbCarta")->isChecked());
+        Campo<QLineEdit>(d, "edModulo")->setText(ModuloSoftHsm());
+        Campo<QLineEdit>(d, "edPin")->setText(u"123456"_s);
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.PrendiFirmatario()->Certificato().Titolare, u"Mario Rossi"_s);
+    }
+    TImpostazioniFirma impostazioni = TImpostazioniFirma::Leggi();
+    QCOMPARE(impostazioni.ModuloPkcs11, ModuloSoftHsm());
+    QCOMPARE(impostazioni.UltimoCertificato, ImprontaProva(nr.x));
+    {
+        QFile ini(TImpostazioniFirma::Percorso());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!ini.readAll().contains("123456"));
+    }
+
+    // The certificate chosen last wins over the non-repudiation rule.
+    impostazioni.UltimoCertificato = ImprontaProva(ds.x);
+    QVERIFY(impostazioni.Scrivi());
+    TFDialogoFirma d;
+    QCOMPARE(Campo<QLineEdit>(d, "edModulo")->text(), ModuloSoftHsm());
+    Campo<QLineEdit>(d, "edPin")->setText(u"123456"_s);
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.PrendiFirmatario()->Certificato().Titolare, u"Mario Rossi (autenticazione)"_s);
+}
+
+QTEST_MAIN(TestDialogoFirma)
+#include "tst_dialogo_firma.moc"
