@@ -63,6 +63,16 @@ QString NomeDocumento(int numero)
     }
 }
 
+// The title in the file's properties, where accents are welcome.
+QString TitoloDocumento(int numero)
+{
+    switch (numero) {
+    case 1: return u"Dichiarazione di conformità"_s;
+    case 4: return u"Dichiarazione di rispondenza del professionista"_s;
+    default: return NomeDocumento(numero);
+    }
+}
+
 constexpr int NumeroQuadri = 5;
 
 QString NomeQuadro(TTabella& quadri, int riga)
@@ -111,7 +121,7 @@ QVector<TGruppoPagine> Dividi(const TImpaginato& copia, TTabella& quadri)
             TGruppoPagine& g = fissi[numero];
             if (g.Nome.isEmpty()) {
                 g.Nome = u"%1 %2"_s.arg(numero, 2, 10, QChar(u'0')).arg(NomeDocumento(numero));
-                g.Titolo = NomeDocumento(numero);
+                g.Titolo = TitoloDocumento(numero);
             }
             corrente = &g;
         }

@@ -2,10 +2,13 @@
 // and an empty PIN field; a token's module and chosen certificate are kept
 // in the user's settings and proposed again.
 #include "../firma/UTokenProva.h"
+#include "editor/UDialogoEsporta.h"
 #include "editor/UDialogoFirma.h"
 #include "firma/TFirmatario.h"
 #include "firma/UImpostazioniFirma.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +24,14 @@ class TestDialogoFirma : public QObject
     TChiaveProva kCa, kNr, kDs;
     TCertProva ca, nr, ds;
 
+    // With ATTESTA_SCHERMATE set to a folder the dialogs are saved there as pictures.
+    static void Salva(QWidget& w, const QString& nome)
+    {
+        const QString cartella = qEnvironmentVariable("ATTESTA_SCHERMATE");
+        if (!cartella.isEmpty())
+            QVERIFY(w.grab().save(QDir(cartella).filePath(nome + u".png"_s)));
+    }
+
     template <class T> static T* Campo(QObject& dialogo, const char* nome)
     {
         T* w = dialogo.findChild<T*>(QString::fromLatin1(nome));
@@ -33,6 +44,7 @@ private slots:
     void initTestCase();
     void passwordErrataPoiGiusta();
     void cartaRicordata();
+    void dialogoEsporta();
 };
 
 void TestDialogoFirma::initTestCase()
@@ -60,6 +72,7 @@ void TestDialogoFirma::passwordErrataPoiGiusta()
     QVERIFY(Campo<QLabel>(d, "lblErrore")->text().contains(u"non è corretta"_s));
     QVERIFY(pin->text().isEmpty());
     QVERIFY(!d.PrendiFirmatario());
+    Salva(d, u"firma-dialogo"_s);
 
     pin->setText(u"segreta"_s);
     d.accept();
@@ -102,6 +115,20 @@ void TestDialogoFirma::cartaRicordata()
     d.accept();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.PrendiFirmatario()->Certificato().Titolare, u"Mario Rossi (autenticazione)"_s);
+}
+
+// SUAP proposed among the ten recipients of the print, unsigned by default.
+void TestDialogoFirma::dialogoEsporta()
+{
+    TFDialogoEsporta d(u"/tmp/Pratica Bianchi"_s);
+    QComboBox* copia = Campo<QComboBox>(d, "cbCopia");
+    QCOMPARE(copia->count(), 10);
+    QCOMPARE(d.Copia(), u"SUAP"_s);
+    QVERIFY(!d.Firma());
+    QCOMPARE(d.Cartella(), u"/tmp/Pratica Bianchi"_s);
+    Campo<QCheckBox>(d, "chkFirma")->setChecked(true);
+    QVERIFY(d.Firma());
+    Salva(d, u"esporta-pratica"_s);
 }
 
 QTEST_MAIN(TestDialogoFirma)
