@@ -14,8 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUso = u"esporta FILE.DTP --cartella DIR [--copia NOME] [--firma-p12 FILE | --firma-pkcs11 MODULO] "
-                     u"[--pin-file FILE]"_s;
+const QString kUso =
+    u"esporta FILE.DTP --cartella DIR [--copia NOME] [--firma-p12 FILE | --firma-pkcs11 MODULO] "
+    u"[--pin-file FILE]"_s;
 
 class TMessaggiCli : public IMessaggiDocumento
 {
@@ -98,11 +99,12 @@ int Esporta(const QStringList& argomenti)
     return 0;
 }
 
-TRegistraComando reg(u"esporta"_s,
-                     {kUso,
-                      u"esporta la pratica per i portali (SUAP, Camera di commercio): un file PDF/A per ogni "
-                      u"documento, i file collegati e indice.txt con le impronte SHA-256; con una chiave di firma "
-                      u"ogni file è firmato in formato CAdES (.p7m). Copia predefinita: SUAP"_s,
-                      Esporta});
+TRegistraComando
+    reg(u"esporta"_s,
+        {kUso,
+         u"esporta la pratica per i portali (SUAP, Camera di commercio): un file PDF/A per ogni "
+         u"documento, i file collegati e indice.txt con le impronte SHA-256; con una chiave di firma "
+         u"ogni file è firmato in formato CAdES (.p7m). Copia predefinita: SUAP"_s,
+         Esporta});
 
 } // namespace

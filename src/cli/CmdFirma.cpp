@@ -42,7 +42,8 @@ int Firma(const QStringList& argomenti)
     if (uscita.isEmpty())
         uscita = file + u".p7m"_s;
     if (QFileInfo(uscita).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) {
-        ScriviErr(u"Il file firmato non può sostituire quello da firmare: indicare un altro nome con -o.\n"_s);
+        ScriviErr(
+            u"Il file firmato non può sostituire quello da firmare: indicare un altro nome con -o.\n"_s);
         return 2;
     }
     try {
@@ -56,9 +57,10 @@ int Firma(const QStringList& argomenti)
     return 0;
 }
 
-TRegistraComando reg(u"firma"_s, {kUso,
-                                  u"firma il file in formato CAdES (.p7m) con il certificato di un file PKCS#12 o "
-                                  u"di una smart card; il PIN o la password si leggono dal file di --pin-file"_s,
-                                  Firma});
+TRegistraComando reg(u"firma"_s,
+                     {kUso,
+                      u"firma il file in formato CAdES (.p7m) con il certificato di un file PKCS#12 o "
+                      u"di una smart card; il PIN o la password si leggono dal file di --pin-file"_s,
+                      Firma});
 
 } // namespace

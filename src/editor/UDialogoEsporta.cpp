@@ -32,8 +32,8 @@ TFDialogoEsporta::TFDialogoEsporta(const QString& cartella, QWidget* parent)
     });
     connect(ui->pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->btCartella, &QPushButton::clicked, this, [this] {
-        const QString scelta = QFileDialog::getExistingDirectory(this, u"Cartella della pratica"_s,
-                                                                 ui->edCartella->text());
+        const QString scelta =
+            QFileDialog::getExistingDirectory(this, u"Cartella della pratica"_s, ui->edCartella->text());
         if (!scelta.isEmpty())
             ui->edCartella->setText(QDir::toNativeSeparators(scelta));
     });
@@ -61,7 +61,8 @@ namespace {
 QString CartellaProposta(const QString& documento)
 {
     if (documento.isEmpty())
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"Pratica"_s);
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(u"Pratica"_s);
     const QFileInfo fi(documento);
     return fi.dir().filePath(fi.completeBaseName() + u" - pratica"_s);
 }
@@ -85,12 +86,14 @@ bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* p
     }
     TEsitoEsportazione esito;
     const bool ok = EseguiProteggendo(
-        [&] { esito = EsportaPratica(dati, opzioni, [padre](const QString& t) { MostraMessaggio(t, padre); }); },
+        [&] {
+            esito = EsportaPratica(dati, opzioni, [padre](const QString& t) { MostraMessaggio(t, padre); });
+        },
         padre);
     if (!ok)
         return false;
-    QString testo = u"La pratica è stata esportata in \"%1\": %2 file e indice.txt."_s.arg(
-        QDir::toNativeSeparators(opzioni.Cartella))
+    QString testo = u"La pratica è stata esportata in \"%1\": %2 file e indice.txt."_s
+                        .arg(QDir::toNativeSeparators(opzioni.Cartella))
                         .arg(esito.File.size());
     if (firmatario)
         testo += u"\nOgni file è firmato da %1."_s.arg(firmatario->Certificato().Titolare);
@@ -103,7 +106,8 @@ bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* p
 bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre)
 {
     if (pdf.isEmpty() || !QFileInfo::exists(pdf)) {
-        MostraMessaggio(u"Non c'è ancora un documento stampato da firmare: stampare prima il documento."_s, padre);
+        MostraMessaggio(u"Non c'è ancora un documento stampato da firmare: stampare prima il documento."_s,
+                        padre);
         return false;
     }
     const QString proposto = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -127,7 +131,8 @@ bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre)
             if (QFileInfo(nome).absoluteFilePath() != QFileInfo(pdf).absoluteFilePath()) {
                 QFile::remove(nome);
                 if (!QFile::copy(pdf, nome))
-                    throw EErrore(u"Impossibile scrivere il file \"%1\"."_s.arg(QDir::toNativeSeparators(nome)));
+                    throw EErrore(
+                        u"Impossibile scrivere il file \"%1\"."_s.arg(QDir::toNativeSeparators(nome)));
             }
         },
         padre);

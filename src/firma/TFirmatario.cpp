@@ -23,7 +23,7 @@ struct TFirmatario::TPrivato
 {
     EVP_PKEY* Chiave = nullptr;
     X509* Cert = nullptr;
-    STACK_OF(X509)* Catena = nullptr; // issuers, signer excluded
+    STACK_OF(X509) * Catena = nullptr; // issuers, signer excluded
     TInfoCertificato Info;
     // PKCS#11 only
     PKCS11_CTX* Ctx = nullptr;
@@ -62,9 +62,7 @@ struct TFirmatario::TPrivato
     }
 };
 
-TFirmatario::TFirmatario(std::unique_ptr<TPrivato> privato) : d(std::move(privato))
-{
-}
+TFirmatario::TFirmatario(std::unique_ptr<TPrivato> privato) : d(std::move(privato)) {}
 
 TFirmatario::~TFirmatario() = default;
 
@@ -110,7 +108,8 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs12(const QString& file, const TS
     }
     if (!PKCS12_verify_mac(p12.get(), password.Dati(), password.Lunghezza())) {
         ERR_clear_error();
-        throw EErrore(u"La password del certificato \"%1\" non è corretta."_s.arg(QFileInfo(file).fileName()));
+        throw EErrore(
+            u"La password del certificato \"%1\" non è corretta."_s.arg(QFileInfo(file).fileName()));
     }
     auto d = std::make_unique<TPrivato>();
     STACK_OF(X509)* ca = nullptr;
@@ -122,21 +121,24 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs12(const QString& file, const TS
     }
     if (!ok) {
         const QString dettaglio = ErroriOpenSsl();
-        throw EErrore(u"Il certificato \"%1\" non si può aprire: %2"_s.arg(QFileInfo(file).fileName(), dettaglio));
+        throw EErrore(
+            u"Il certificato \"%1\" non si può aprire: %2"_s.arg(QFileInfo(file).fileName(), dettaglio));
     }
     if (!d->Cert || !d->Chiave || !X509_check_private_key(d->Cert, d->Chiave)) {
         sk_X509_pop_free(ca, X509_free);
         ERR_clear_error();
-        throw EErrore(u"Il file \"%1\" non contiene un certificato con la sua chiave privata: non si può usare "
-                      u"per firmare."_s.arg(QFileInfo(file).fileName()));
+        throw EErrore(
+            u"Il file \"%1\" non contiene un certificato con la sua chiave privata: non si può usare "
+            u"per firmare."_s.arg(QFileInfo(file).fileName()));
     }
     for (int i = 0; i < sk_X509_num(ca); ++i)
         d->AggiungiCatena(sk_X509_value(ca, i));
     sk_X509_pop_free(ca, X509_free);
     d->Info = DescriviCertificato(d->Cert);
     if (!AdattoAllaFirma(d->Cert))
-        throw EErrore(u"Il certificato di %1 non è destinato alla firma: la sua chiave non è utilizzabile per "
-                      u"firmare."_s.arg(d->Info.Titolare));
+        throw EErrore(
+            u"Il certificato di %1 non è destinato alla firma: la sua chiave non è utilizzabile per "
+            u"firmare."_s.arg(d->Info.Titolare));
     ControllaValidita(d->Cert);
     return std::unique_ptr<TFirmatario>(new TFirmatario(std::move(d)));
 }
@@ -171,11 +173,13 @@ struct TCandidato
 int Punteggio(const TCandidato& c, const QString& preferita)
 {
     int p = 0;
+    // A key and validity first: a preferred certificate that has expired
+    // gives way to a valid one.
     if (c.Chiave)
         p += 1000;
-    if (!preferita.isEmpty() && c.Info.Impronta == preferita)
-        p += 500;
     if (c.Valido)
+        p += 500;
+    if (!preferita.isEmpty() && c.Info.Impronta == preferita)
         p += 100;
     if (c.Info.NonRipudio)
         p += 10;
@@ -192,8 +196,9 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs11(const QString& modulo, const 
     ERR_clear_error();
     const QFileInfo fi(modulo);
     if (modulo.isEmpty() || !fi.exists())
-        throw EErrore(u"Il modulo PKCS#11 \"%1\" non esiste: indicare la libreria fornita con la smart card o il "
-                      u"token (per esempio /usr/lib/x86_64-linux-gnu/opensc-pkcs11.so)."_s.arg(modulo));
+        throw EErrore(
+            u"Il modulo PKCS#11 \"%1\" non esiste: indicare la libreria fornita con la smart card o il "
+            u"token (per esempio /usr/lib/x86_64-linux-gnu/opensc-pkcs11.so)."_s.arg(modulo));
     auto d = std::make_unique<TPrivato>();
     d->Ctx = PKCS11_CTX_new();
     if (!d->Ctx)
@@ -201,13 +206,15 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs11(const QString& modulo, const 
     const QByteArray nome = QFile::encodeName(fi.absoluteFilePath());
     if (PKCS11_CTX_load(d->Ctx, nome.constData()) != 0) {
         ERR_clear_error();
-        throw EErrore(u"Il modulo PKCS#11 \"%1\" non si può caricare: non è una libreria PKCS#11 o non è adatta "
-                      u"a questo sistema."_s.arg(modulo));
+        throw EErrore(
+            u"Il modulo PKCS#11 \"%1\" non si può caricare: non è una libreria PKCS#11 o non è adatta "
+            u"a questo sistema."_s.arg(modulo));
     }
     d->Caricato = true;
     if (PKCS11_enumerate_slots(d->Ctx, &d->Slots, &d->NumSlots) != 0) {
         ERR_clear_error();
-        throw EErrore(u"Il modulo PKCS#11 \"%1\" non risponde: impossibile elencare i lettori."_s.arg(modulo));
+        throw EErrore(
+            u"Il modulo PKCS#11 \"%1\" non risponde: impossibile elencare i lettori."_s.arg(modulo));
     }
     // The first token present that is initialised.
     PKCS11_SLOT* slot = nullptr;
@@ -218,7 +225,8 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs11(const QString& modulo, const 
             break;
         }
     if (!slot)
-        throw EErrore(u"Nessuna smart card o token di firma presente: inserire il dispositivo e riprovare."_s);
+        throw EErrore(
+            u"Nessuna smart card o token di firma presente: inserire il dispositivo e riprovare."_s);
 
     if (pin.Vuoto())
         throw EErrore(u"Il PIN non è stato indicato."_s);
@@ -249,7 +257,8 @@ std::unique_ptr<TFirmatario> TFirmatario::DaPkcs11(const QString& modulo, const 
         QStringList codici;
         for (unsigned long m : motivi)
             codici << u"0x"_s + QString::number(m, 16);
-        throw EErrore(u"Accesso al dispositivo di firma non riuscito (codice %1)."_s.arg(codici.join(u", "_s)));
+        throw EErrore(
+            u"Accesso al dispositivo di firma non riuscito (codice %1)."_s.arg(codici.join(u", "_s)));
     }
     d->Slot = slot;
 
@@ -330,8 +339,8 @@ QByteArray TFirmatario::Firma(const QByteArray& contenuto) const
     ERR_clear_error();
     // CMS_PARTIAL: the signer is added by hand, to ask for the CAdES attribute.
     const unsigned int flag = CMS_BINARY | CMS_NOSMIMECAP;
-    std::unique_ptr<CMS_ContentInfo, TLiberaCms> cms(CMS_sign(nullptr, nullptr, d->Catena, nullptr,
-                                                              flag | CMS_PARTIAL));
+    std::unique_ptr<CMS_ContentInfo, TLiberaCms> cms(
+        CMS_sign(nullptr, nullptr, d->Catena, nullptr, flag | CMS_PARTIAL));
     if (!cms)
         throw EErrore(u"La firma non è riuscita: %1"_s.arg(ErroriOpenSsl()));
     if (!CMS_add1_signer(cms.get(), d->Cert, d->Chiave, EVP_sha256(), flag | CMS_CADES))

@@ -19,7 +19,7 @@ struct TInfoCertificato
     QString Titolare;  // common name of the subject (or the whole subject)
     QString Emittente; // common name of the issuer
     QDateTime ValidoDal, ValidoAl;
-    QString Impronta;  // SHA-256 of the DER certificate, lowercase hex
+    QString Impronta; // SHA-256 of the DER certificate, lowercase hex
     bool NonRipudio = false;
     bool FirmaDigitale = false;
 };

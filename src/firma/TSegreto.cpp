@@ -61,8 +61,8 @@ TSegreto TSegreto::DaFile(const QString& percorso)
     QFile f(percorso);
     // Unbuffered: no copy of the secret stays in QIODevice's buffer.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EErrore(u"Impossibile leggere il file del PIN o della password \"%1\": %2"_s.arg(percorso,
-                                                                                               f.errorString()));
+        throw EErrore(u"Impossibile leggere il file del PIN o della password \"%1\": %2"_s.arg(
+            percorso, f.errorString()));
     QByteArray buffer(Massimo + 1, '\0');
     qint64 letti = 0;
     while (letti <= Massimo) {

@@ -40,9 +40,9 @@ QString ModuloPkcs11Predefinito()
     const QString scelto = TImpostazioniFirma::Leggi().ModuloPkcs11;
     if (!scelto.isEmpty())
         return scelto;
-    for (const QString& p : {u"/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"_s,
-                             u"/usr/lib/aarch64-linux-gnu/opensc-pkcs11.so"_s, u"/usr/lib/opensc-pkcs11.so"_s,
-                             u"/usr/lib/x86_64-linux-gnu/pkcs11/opensc-pkcs11.so"_s})
+    for (const QString& p :
+         {u"/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"_s, u"/usr/lib/aarch64-linux-gnu/opensc-pkcs11.so"_s,
+          u"/usr/lib/opensc-pkcs11.so"_s, u"/usr/lib/x86_64-linux-gnu/pkcs11/opensc-pkcs11.so"_s})
         if (QFileInfo::exists(p))
             return p;
     return {};

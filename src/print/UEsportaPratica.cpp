@@ -54,12 +54,18 @@ int NumeroSezione(const QString& sezione)
 QString NomeDocumento(int numero)
 {
     switch (numero) {
-    case 0: return u"Frontespizio"_s;
-    case 1: return u"Dichiarazione di conformita"_s;
-    case 2: return u"Relazione tecnica"_s;
-    case 3: return u"Dichiarazione di rispondenza"_s;
-    case 4: return u"Dichiarazione di rispondenza professionista"_s;
-    default: return {};
+    case 0:
+        return u"Frontespizio"_s;
+    case 1:
+        return u"Dichiarazione di conformita"_s;
+    case 2:
+        return u"Relazione tecnica"_s;
+    case 3:
+        return u"Dichiarazione di rispondenza"_s;
+    case 4:
+        return u"Dichiarazione di rispondenza professionista"_s;
+    default:
+        return {};
     }
 }
 
@@ -67,9 +73,12 @@ QString NomeDocumento(int numero)
 QString TitoloDocumento(int numero)
 {
     switch (numero) {
-    case 1: return u"Dichiarazione di conformità"_s;
-    case 4: return u"Dichiarazione di rispondenza del professionista"_s;
-    default: return NomeDocumento(numero);
+    case 1:
+        return u"Dichiarazione di conformità"_s;
+    case 4:
+        return u"Dichiarazione di rispondenza del professionista"_s;
+    default:
+        return NomeDocumento(numero);
     }
 }
 
@@ -113,7 +122,8 @@ QVector<TGruppoPagine> Dividi(const TImpaginato& copia, TTabella& quadri)
                 const QString quadro = NomeQuadro(quadri, pagina.Record);
                 certificati.append({u"%1 Certificato quadro %2"_s.arg(NumeroQuadri, 2, 10, QChar(u'0'))
                                         .arg(NomeFileSicuro(quadro)),
-                                    u"Certificato di conformità quadro %1"_s.arg(quadro), {}});
+                                    u"Certificato di conformità quadro %1"_s.arg(quadro),
+                                    {}});
                 corrente = &certificati.last();
             }
             ultimoRecord = pagina.Record;
@@ -218,7 +228,8 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
         throw EErrore(u"Impossibile creare la cartella \"%1\"."_s.arg(opzioni.Cartella));
     QTemporaryDir lavoro(cartella.absoluteFilePath(u".esportazione-XXXXXX"_s));
     if (!lavoro.isValid())
-        throw EErrore(u"Impossibile scrivere nella cartella \"%1\": %2"_s.arg(opzioni.Cartella, lavoro.errorString()));
+        throw EErrore(
+            u"Impossibile scrivere nella cartella \"%1\": %2"_s.arg(opzioni.Cartella, lavoro.errorString()));
 
     struct TPreparato
     {
@@ -243,7 +254,8 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
 
     TTabella& link = dati.Link;
     if (link.Active()) {
-        const int campoNome = link.FindFieldIndex(u"Link"_s), campoContenuto = link.FindFieldIndex(u"Contenuto"_s);
+        const int campoNome = link.FindFieldIndex(u"Link"_s),
+                  campoContenuto = link.FindFieldIndex(u"Contenuto"_s);
         for (int i = 0; i < link.RecordCount(); ++i) {
             QString nome = TestoDaAnsi(link.ValoreRiga(i, campoNome).toByteArray());
             nome = NomeFileSicuro(nome.mid(qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\')) + 1));
@@ -252,7 +264,8 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
             nome = Unico(nome, usati);
             const QByteArray contenuto = link.ValoreRiga(i, campoContenuto).toByteArray();
             if (!EPdfA(contenuto))
-                esito.Avvisi << u"Il file collegato \"%1\" non è in formato PDF/A: è esportato così com'è."_s.arg(nome);
+                esito.Avvisi << u"Il file collegato \"%1\" non è in formato PDF/A: è esportato così com'è."_s
+                                    .arg(nome);
             preparati.append({nome, contenuto, ContaPagine(contenuto), true});
         }
     }
@@ -268,7 +281,8 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
             daRimuovere << p.Nome;
             f.Nome = p.Nome + u".p7m"_s;
         }
-        f.Sha256 = QString::fromLatin1(QCryptographicHash::hash(p.Contenuto, QCryptographicHash::Sha256).toHex());
+        f.Sha256 =
+            QString::fromLatin1(QCryptographicHash::hash(p.Contenuto, QCryptographicHash::Sha256).toHex());
         ScriviTutto(QDir(lavoro.path()).filePath(f.Nome), p.Contenuto);
         // The form of sha256sum, so that "sha256sum -c indice.txt" checks the folder.
         indice += f.Sha256.toLatin1() + "  " + f.Nome.toUtf8() + "\n";

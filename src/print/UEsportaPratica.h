@@ -24,9 +24,9 @@ struct TOpzioniEsportazione
 
 struct TFileEsportato
 {
-    QString Nome;      // as written in the folder
-    int Pagine = 0;    // pages of the document (0 for a linked file that is not a readable PDF)
-    QString Sha256;    // of the written file, lowercase hex
+    QString Nome;   // as written in the folder
+    int Pagine = 0; // pages of the document (0 for a linked file that is not a readable PDF)
+    QString Sha256; // of the written file, lowercase hex
     bool Collegato = false;
 };
 

@@ -24,8 +24,8 @@ TEsito Esegui(const QString& programma, const QStringList& argomenti)
     QProcess p;
     p.start(programma, argomenti);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEsito Cli(const QStringList& argomenti)
@@ -82,7 +82,8 @@ void ControllaIndice(const QString& cartella, const QStringList& attesi)
         QVERIFY2(spazio == 64, riga.constData());
         const QString nome = QString::fromUtf8(riga.mid(spazio + 2));
         const QByteArray hash =
-            QCryptographicHash::hash(Leggi(QDir(cartella).filePath(nome)), QCryptographicHash::Sha256).toHex();
+            QCryptographicHash::hash(Leggi(QDir(cartella).filePath(nome)), QCryptographicHash::Sha256)
+                .toHex();
         QCOMPARE(riga.left(64), hash);
         nomi << nome;
     }
@@ -140,7 +141,8 @@ void TestEsportaCli::esportaEsempio()
         const TEsito meta = Esegui(u"pdfinfo"_s, {u"-meta"_s, pdf});
         QVERIFY2(meta.out.contains(u"pdfaid:part=\"1\""_s) || meta.out.contains(u"<pdfaid:part>1<"_s),
                  qPrintable(nome));
-        QVERIFY2(meta.out.contains(u"pdfaid:conformance=\"B\""_s) || meta.out.contains(u"<pdfaid:conformance>B<"_s),
+        QVERIFY2(meta.out.contains(u"pdfaid:conformance=\"B\""_s) ||
+                     meta.out.contains(u"<pdfaid:conformance>B<"_s),
                  qPrintable(nome));
         const QStringList font = Esegui(u"pdffonts"_s, {pdf}).out.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(font.size() > 2);
@@ -154,8 +156,8 @@ void TestEsportaCli::esportaEsempio()
     // unsigned files of the export before are gone.
     const TChiaveProvaCli chiave = CreaChiaveProva(m_dir.path());
     QVERIFY(!chiave.P12.isEmpty());
-    e = Cli({u"esporta"_s, Esempio(), u"--cartella"_s, cartella, u"--firma-p12"_s, chiave.P12, u"--pin-file"_s,
-             chiave.Pin});
+    e = Cli({u"esporta"_s, Esempio(), u"--cartella"_s, cartella, u"--firma-p12"_s, chiave.P12,
+             u"--pin-file"_s, chiave.Pin});
     QVERIFY2(e.codice == 0, qPrintable(e.err));
     QStringList firmati;
     for (const QString& n : attesi)
@@ -168,8 +170,8 @@ void TestEsportaCli::esportaEsempio()
     const QString estratto = m_dir.filePath(u"estratto.pdf"_s);
     for (const QString& n : {kDocumenti[1], kCollegato}) {
         QVERIFY(Openssl(m_dir.path(), {u"cms"_s, u"-verify"_s, u"-inform"_s, u"DER"_s, u"-in"_s,
-                                       QDir(cartella).filePath(n + u".p7m"_s), u"-CAfile"_s, chiave.Ca, u"-out"_s,
-                                       estratto}));
+                                       QDir(cartella).filePath(n + u".p7m"_s), u"-CAfile"_s, chiave.Ca,
+                                       u"-out"_s, estratto}));
         QVERIFY(Leggi(estratto).startsWith("%PDF-"));
     }
     QCOMPARE(TestiPagine(estratto), pagineCollegato);
@@ -180,11 +182,13 @@ void TestEsportaCli::rifiutata_data()
     QTest::addColumn<QStringList>("opzioni");
     QTest::addColumn<int>("codice");
     QTest::addColumn<QString>("messaggio");
-    QTest::newRow("password errata") << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin-file"_s, u"PINERRATO"_s} << 1
-                                     << u"non è corretta"_s;
-    QTest::newRow("destinatario sconosciuto") << QStringList{u"--copia"_s, u"Vicino di casa"_s} << 2
-                                              << u"Destinatario sconosciuto"_s;
-    QTest::newRow("firma senza --pin-file") << QStringList{u"--firma-p12"_s, u"P12"_s} << 2 << u"--pin-file"_s;
+    QTest::newRow("password errata") << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin-file"_s,
+                                                    u"PINERRATO"_s}
+                                     << 1 << u"non è corretta"_s;
+    QTest::newRow("destinatario sconosciuto")
+        << QStringList{u"--copia"_s, u"Vicino di casa"_s} << 2 << u"Destinatario sconosciuto"_s;
+    QTest::newRow("firma senza --pin-file")
+        << QStringList{u"--firma-p12"_s, u"P12"_s} << 2 << u"--pin-file"_s;
 }
 
 void TestEsportaCli::rifiutata()
@@ -204,7 +208,8 @@ void TestEsportaCli::rifiutata()
     QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
     // The folder is as it was.
     QCOMPARE(Contenuto(cartella), QStringList{u"01 Dichiarazione di conformita.pdf"_s});
-    QCOMPARE(Leggi(QDir(cartella).filePath(u"01 Dichiarazione di conformita.pdf"_s)), QByteArray("precedente"));
+    QCOMPARE(Leggi(QDir(cartella).filePath(u"01 Dichiarazione di conformita.pdf"_s)),
+             QByteArray("precedente"));
 }
 
 QTEST_MAIN(TestEsportaCli)

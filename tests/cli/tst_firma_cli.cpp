@@ -19,7 +19,8 @@ TEsito Esegui(const QStringList& argomenti)
     QProcess p;
     p.start(QStringLiteral(ATTESTA_CLI), argomenti);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -65,8 +66,8 @@ void TestFirmaCli::firma()
     const TEsito e = Esegui(argomenti);
     QVERIFY2(e.codice == 0, qPrintable(e.err));
     const QString estratto = atteso + u".estratto"_s;
-    QVERIFY(Openssl(m_dir.path(), {u"cms"_s, u"-verify"_s, u"-inform"_s, u"DER"_s, u"-in"_s, atteso, u"-CAfile"_s,
-                                   m_chiave.Ca, u"-out"_s, estratto}));
+    QVERIFY(Openssl(m_dir.path(), {u"cms"_s, u"-verify"_s, u"-inform"_s, u"DER"_s, u"-in"_s, atteso,
+                                   u"-CAfile"_s, m_chiave.Ca, u"-out"_s, estratto}));
     QFile a(m_file), b(estratto);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
@@ -78,17 +79,19 @@ void TestFirmaCli::rifiutata_data()
     QTest::addColumn<int>("codice");
     QTest::addColumn<QString>("messaggio");
     // Placeholders: P12, PIN, PINERRATO.
-    QTest::newRow("password errata") << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin-file"_s, u"PINERRATO"_s} << 1
-                                     << u"non è corretta"_s;
+    QTest::newRow("password errata") << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin-file"_s,
+                                                    u"PINERRATO"_s}
+                                     << 1 << u"non è corretta"_s;
     QTest::newRow("senza --pin-file") << QStringList{u"--firma-p12"_s, u"P12"_s} << 2 << u"--pin-file"_s;
     QTest::newRow("PIN sulla riga di comando")
-        << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin"_s, u"segreta"_s} << 2 << u"Argomento non previsto: --pin"_s;
-    QTest::newRow("due chiavi") << QStringList{u"--firma-p12"_s, u"P12"_s, u"--firma-pkcs11"_s, u"/x.so"_s,
-                                               u"--pin-file"_s, u"PIN"_s}
+        << QStringList{u"--firma-p12"_s, u"P12"_s, u"--pin"_s, u"segreta"_s} << 2
+        << u"Argomento non previsto: --pin"_s;
+    QTest::newRow("due chiavi") << QStringList{u"--firma-p12"_s, u"P12"_s,        u"--firma-pkcs11"_s,
+                                               u"/x.so"_s,       u"--pin-file"_s, u"PIN"_s}
                                 << 2 << u"una sola chiave"_s;
     QTest::newRow("nessuna chiave") << QStringList{u"--pin-file"_s, u"PIN"_s} << 2 << u"Indicare la chiave"_s;
-    QTest::newRow("modulo mancante") << QStringList{u"--firma-pkcs11"_s, u"/nessuno/modulo.so"_s, u"--pin-file"_s,
-                                                    u"PIN"_s}
+    QTest::newRow("modulo mancante") << QStringList{u"--firma-pkcs11"_s, u"/nessuno/modulo.so"_s,
+                                                    u"--pin-file"_s, u"PIN"_s}
                                      << 1 << u"non esiste"_s;
 }
 

@@ -53,8 +53,8 @@ void TestDialogoFirma::initTestCase()
     QVERIFY(!ModuloSoftHsm().isEmpty());
     CreaCertificato(ca, "CA Prova", kCa, nullptr, nullptr, -1, 3650, "critical,keyCertSign", true);
     CreaCertificato(nr, "Mario Rossi", kNr, ca.x, kCa.k, -1, 365, "critical,nonRepudiation", false);
-    CreaCertificato(ds, "Mario Rossi (autenticazione)", kDs, ca.x, kCa.k, -1, 365, "critical,digitalSignature",
-                    false);
+    CreaCertificato(ds, "Mario Rossi (autenticazione)", kDs, ca.x, kCa.k, -1, 365,
+                    "critical,digitalSignature", false);
 }
 
 void TestDialogoFirma::passwordErrataPoiGiusta()

@@ -14,8 +14,7 @@
 struct TChiaveProva
 {
     EVP_PKEY* k = nullptr;
-    explicit TChiaveProva(bool ec = false)
-        : k(ec ? EVP_EC_gen("P-256") : EVP_RSA_gen(2048))
+    explicit TChiaveProva(bool ec = false) : k(ec ? EVP_EC_gen("P-256") : EVP_RSA_gen(2048))
     {
         if (!k)
             throw std::runtime_error("key generation failed");
@@ -58,9 +57,10 @@ inline void CreaCertificato(TCertProva& c, const char* cn, const TChiaveProva& c
     X509_gmtime_adj(X509_getm_notAfter(c.x), aGiorni * 86400);
     X509_set_pubkey(c.x, chiave.k);
     X509_NAME* nome = X509_get_subject_name(c.x);
-    X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Prove Attesta"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn), -1, -1,
+                               0);
+    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>("Prove Attesta"), -1, -1, 0);
     X509_set_issuer_name(c.x, emittente ? X509_get_subject_name(emittente) : nome);
     AggiungiEstensione(c.x, emittente, NID_basic_constraints, ca ? "critical,CA:TRUE" : "CA:FALSE");
     AggiungiEstensione(c.x, emittente, NID_key_usage, usoChiave);

@@ -11,7 +11,8 @@
 
 inline QString ModuloSoftHsm()
 {
-    for (const char* p : {"/usr/lib/softhsm/libsofthsm2.so", "/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"})
+    for (const char* p :
+         {"/usr/lib/softhsm/libsofthsm2.so", "/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"})
         if (QFile::exists(QString::fromLatin1(p)))
             return QString::fromLatin1(p);
     return {};
@@ -40,7 +41,8 @@ inline void EseguiStrumento(const QString& programma, const QStringList& argomen
 }
 
 // No objects: a configuration without any token.
-inline QString CreaTokenProva(const QString& cartellaBase, const QString& nome, const QList<TOggettoToken>& oggetti)
+inline QString CreaTokenProva(const QString& cartellaBase, const QString& nome,
+                              const QList<TOggettoToken>& oggetti)
 {
     const QString cartella = QDir(cartellaBase).filePath(QStringLiteral("token-") + nome);
     QDir().mkpath(cartella + QStringLiteral("/oggetti"));
@@ -52,8 +54,9 @@ inline QString CreaTokenProva(const QString& cartellaBase, const QString& nome, 
         return conf;
     const QString pin = QStringLiteral("123456");
     EseguiStrumento(QStringLiteral("softhsm2-util"),
-                    {QStringLiteral("--init-token"), QStringLiteral("--free"), QStringLiteral("--label"), nome,
-                     QStringLiteral("--pin"), pin, QStringLiteral("--so-pin"), QStringLiteral("654321")});
+                    {QStringLiteral("--init-token"), QStringLiteral("--free"), QStringLiteral("--label"),
+                     nome, QStringLiteral("--pin"), pin, QStringLiteral("--so-pin"),
+                     QStringLiteral("654321")});
     for (const TOggettoToken& o : oggetti) {
         const QString id = QString::fromLatin1(o.Id);
         if (o.Chiave) {
@@ -61,17 +64,18 @@ inline QString CreaTokenProva(const QString& cartellaBase, const QString& nome, 
             ScriviProva(chiave, PemChiave(o.Chiave));
             EseguiStrumento(QStringLiteral("softhsm2-util"),
                             {QStringLiteral("--import"), chiave, QStringLiteral("--token"), nome,
-                             QStringLiteral("--label"), QStringLiteral("firma") + id, QStringLiteral("--id"), id,
-                             QStringLiteral("--pin"), pin});
+                             QStringLiteral("--label"), QStringLiteral("firma") + id, QStringLiteral("--id"),
+                             id, QStringLiteral("--pin"), pin});
             QFile::remove(chiave);
         }
         const QString cert = cartella + QStringLiteral("/cert") + id + QStringLiteral(".pem");
         ScriviProva(cert, Pem(o.Cert));
         EseguiStrumento(QStringLiteral("pkcs11-tool"),
                         {QStringLiteral("--module"), ModuloSoftHsm(), QStringLiteral("--token-label"), nome,
-                         QStringLiteral("--login"), QStringLiteral("--pin"), pin, QStringLiteral("--write-object"),
-                         cert, QStringLiteral("--type"), QStringLiteral("cert"), QStringLiteral("--id"), id,
-                         QStringLiteral("--label"), QStringLiteral("cert") + id});
+                         QStringLiteral("--login"), QStringLiteral("--pin"), pin,
+                         QStringLiteral("--write-object"), cert, QStringLiteral("--type"),
+                         QStringLiteral("cert"), QStringLiteral("--id"), id, QStringLiteral("--label"),
+                         QStringLiteral("cert") + id});
     }
     return conf;
 }

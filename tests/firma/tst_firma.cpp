@@ -96,8 +96,8 @@ QString TestFirma::Token(const QString& nome, const QList<TOggettoToken>& oggett
 void TestFirma::Verifica(const QString& p7m, X509* firmatario)
 {
     const QString estratto = p7m + u".contenuto"_s, firmante = p7m + u".firmante"_s;
-    TProcesso p = Esegui(u"openssl"_s, {u"cms"_s, u"-verify"_s, u"-inform"_s, u"DER"_s, u"-in"_s, p7m, u"-CAfile"_s,
-                                        m_radice, u"-out"_s, estratto, u"-signer"_s, firmante});
+    TProcesso p = Esegui(u"openssl"_s, {u"cms"_s, u"-verify"_s, u"-inform"_s, u"DER"_s, u"-in"_s, p7m,
+                                        u"-CAfile"_s, m_radice, u"-out"_s, estratto, u"-signer"_s, firmante});
     QVERIFY2(p.codice == 0, p.err.constData());
     QCOMPARE(Leggi(estratto), Leggi(m_documento));
     QCOMPARE(Leggi(firmante), Pem(firmatario));
@@ -119,8 +119,8 @@ void TestFirma::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY2(!ModuloSoftHsm().isEmpty(), "SoftHSM2 is missing: run tools/installa-dipendenze.sh");
     const char* firma = "critical,nonRepudiation";
-    CreaCertificato(radice, "CA Prova Attesta", kRadice, nullptr, nullptr, -1, 3650, "critical,keyCertSign,cRLSign",
-                    true);
+    CreaCertificato(radice, "CA Prova Attesta", kRadice, nullptr, nullptr, -1, 3650,
+                    "critical,keyCertSign,cRLSign", true);
     CreaCertificato(intermedia, "CA Intermedia Prova", kIntermedia, radice.x, kRadice.k, -1, 3000,
                     "critical,keyCertSign,cRLSign", true);
     CreaCertificato(nr, "Mario Rossi", kNr, intermedia.x, kIntermedia.k, -1, 365, firma, false);
@@ -128,9 +128,10 @@ void TestFirma::initTestCase()
                     "critical,digitalSignature", false);
     CreaCertificato(scaduto, "Luigi Scaduto", kScaduto, intermedia.x, kIntermedia.k, -400, -10, firma, false);
     CreaCertificato(futuro, "Anna Futura", kFuturo, intermedia.x, kIntermedia.k, 10, 400, firma, false);
-    CreaCertificato(cifra, "Solo Cifratura", kCifra, intermedia.x, kIntermedia.k, -1, 365, "critical,keyEncipherment",
+    CreaCertificato(cifra, "Solo Cifratura", kCifra, intermedia.x, kIntermedia.k, -1, 365,
+                    "critical,keyEncipherment", false);
+    CreaCertificato(ec, "Elena Curva", kEc, intermedia.x, kIntermedia.k, -1, 365, "critical,digitalSignature",
                     false);
-    CreaCertificato(ec, "Elena Curva", kEc, intermedia.x, kIntermedia.k, -1, 365, "critical,digitalSignature", false);
     m_radice = File(u"radice.pem"_s);
     Scrivi(m_radice, Pem(radice.x));
     // Bytes that a text-mode signature would change.
@@ -152,7 +153,8 @@ void TestFirma::pkcs12()
     QFETCH(bool, curvaEllittica);
     TCertProva& cert = curvaEllittica ? ec : nr;
     TChiaveProva& chiave = curvaEllittica ? kEc : kNr;
-    const QString p12 = P12(QString::fromUtf8(QTest::currentDataTag()), chiave.k, cert.x, {intermedia.x, radice.x});
+    const QString p12 =
+        P12(QString::fromUtf8(QTest::currentDataTag()), chiave.k, cert.x, {intermedia.x, radice.x});
     const auto firmatario = TFirmatario::DaPkcs12(p12, Segreto("segreta"));
     QCOMPARE(firmatario->Certificato().Titolare, curvaEllittica ? u"Elena Curva"_s : u"Mario Rossi"_s);
     QCOMPARE(firmatario->Certificato().Emittente, u"CA Intermedia Prova"_s);
@@ -169,7 +171,8 @@ void TestFirma::pkcs12Rifiutato_data()
     QTest::newRow("scaduto") << u"scaduto"_s << u"Il certificato di firma di Luigi Scaduto è scaduto il"_s;
     QTest::newRow("non ancora valido") << u"futuro"_s << u"Anna Futura non è ancora valido: lo sarà dal"_s;
     QTest::newRow("solo cifratura") << u"cifra"_s << u"non è destinato alla firma"_s;
-    QTest::newRow("chiave di un altro") << u"altrui"_s << u"non contiene un certificato con la sua chiave privata"_s;
+    QTest::newRow("chiave di un altro")
+        << u"altrui"_s << u"non contiene un certificato con la sua chiave privata"_s;
     QTest::newRow("non PKCS#12") << u"testo"_s << u"non è un certificato PKCS#12"_s;
     QTest::newRow("file mancante") << u"mancante"_s << u"Impossibile leggere il file del certificato"_s;
 }
@@ -251,7 +254,8 @@ void TestFirma::tokenRifiutato_data()
     QTest::newRow("modulo mancante") << u"mancante"_s << u"non esiste"_s;
     QTest::newRow("non un modulo") << u"nonmodulo"_s << u"non si può caricare"_s;
     QTest::newRow("certificato scaduto") << u"scaduto"_s << u"Luigi Scaduto è scaduto il"_s;
-    QTest::newRow("certificato senza chiave") << u"senzachiave"_s << u"non ha sul dispositivo una chiave privata"_s;
+    QTest::newRow("certificato senza chiave")
+        << u"senzachiave"_s << u"non ha sul dispositivo una chiave privata"_s;
     QTest::newRow("solo cifratura") << u"cifra"_s << u"non c'è alcun certificato destinato alla firma"_s;
 }
 

@@ -76,7 +76,8 @@ void TestEsporta::init()
     m_dati = std::make_unique<TDati>(opzioni);
     m_dati->SetDefaultSoloLettura(true);
     TFileDocumento documento(*m_dati);
-    QCOMPARE(documento.Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s), TFileDocumento::TEsito::Caricato);
+    QCOMPARE(documento.Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s),
+             TFileDocumento::TEsito::Caricato);
 }
 
 void TestEsporta::nomiEAvvisi()
