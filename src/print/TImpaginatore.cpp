@@ -178,6 +178,9 @@ void TImpaginatore::Dettagli(const TSezione& s)
     const int prima = t->RecNo();
     if (tutti)
         t->First();
+    // The section's first page was opened before the cursor reached its first row.
+    if (m_paginaAperta && m_out.Pagine.last().Sezione == s.Nome)
+        m_out.Pagine.last().Record = t->RecNo();
     bool inGruppo = false;
     QString gruppo;
     TElemento campoGruppo;
@@ -241,6 +244,8 @@ void TImpaginatore::ApriPagina()
     TPagina p;
     p.Numero = m_out.Pagine.size() + 1;
     p.Sezione = m_sezione;
+    if (const TTabella* t = m_pipelinePagina.isEmpty() ? nullptr : Tabella(m_pipelinePagina); t && t->Active())
+        p.Record = t->RecNo();
     m_out.Pagine.append(p);
     m_paginaAperta = true;
     TNodoOutline nodo;

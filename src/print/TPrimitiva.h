@@ -51,6 +51,7 @@ struct TPagina
 {
     int Numero = 0;  // 1-based within the copy
     QString Sezione; // innermost section that made the page
+    int Record = -1; // row of the section's source when the page began, -1 without one
     QVector<TPrimitiva> Primitive;
 };
 

@@ -121,7 +121,7 @@ void TReport::StampaPdf(const QString& file, bool pdfA)
     DisegnaPdf(Impagina(), file, pdfA);
 }
 
-void TReport::DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pdfA)
+void TReport::DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pdfA, const QString& titolo)
 {
     QSaveFile uscita(file);
     if (!uscita.open(QIODevice::WriteOnly))
@@ -136,7 +136,7 @@ void TReport::DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pd
             pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         // Qt 6.4 writes no Author entry; the creator carries the program's name.
         pdf.setCreator(u"QuarvoAttesta"_s);
-        pdf.setTitle(u"Dichiarazione di conformità"_s);
+        pdf.setTitle(titolo.isEmpty() ? u"Dichiarazione di conformità"_s : titolo);
         QPainter painter;
         if (!painter.begin(&pdf))
             throw EErrore(u"Impossibile scrivere il file %1."_s.arg(file));

@@ -51,7 +51,9 @@ public:
     // PDF/A-1b when `pdfA`.
     void StampaPdf(const QString& file, bool pdfA = true);
 
-    static void DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pdfA = true);
+    // `titolo` is the document title of the file; empty: the declaration's.
+    static void DisegnaPdf(const TImpaginato& pagine, const QString& file, bool pdfA = true,
+                           const QString& titolo = {});
     static QString DumpPrimitive(const TImpaginato& pagine);
 
 private:

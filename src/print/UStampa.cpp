@@ -229,6 +229,33 @@ void TStampa::StampaCopia(const QString& copiaPer)
     ScriviFileCollegati();
 }
 
+TImpaginato TStampa::ImpaginaCopia(const QString& copiaPer)
+{
+    if (!copiaPer.isEmpty())
+        CopieInOrdine({copiaPer});
+    struct TChiudi
+    {
+        TDati& d;
+        ~TChiudi()
+        {
+            try {
+                d.PrintAttesta.Close();
+                d.PrintRispondenza.Close();
+            } catch (...) {
+                // Closing only discards the copy; nothing to report.
+            }
+        }
+    } chiudi{m_dati};
+    CaricaModello();
+    ScegliSezioni();
+    m_dati.PrintAttesta.Close();
+    m_dati.PrintAttesta.Open();
+    m_dati.PrintAttesta.EmptyTable();
+    PreparaStampaAttesta(m_dati, copiaPer);
+    PreparaStampaRispondenza(m_dati);
+    return m_report->Impagina();
+}
+
 TPezzo TStampa::NuovoPezzo(const QString& fileCollegato)
 {
     TPezzo pezzo{FileTemporaneo(u".pdf"_s), fileCollegato};

@@ -3,6 +3,7 @@
 // report per copy followed by the linked files, all pieces joined into
 // "QUARVOATTESTA.PDF" in the temporary folder, pieces removed afterwards.
 // Nothing here asks the user anything: the caller passes what to show.
+#include "print/TPrimitiva.h"
 #include "print/UPreparaStampa.h"
 
 #include <QString>
@@ -53,6 +54,10 @@ public:
 
     // One copy: the print tables, the report run, then the linked files.
     void StampaCopia(const QString& copiaPer);
+
+    // The pages of one copy exactly as Esegui prints them, without writing
+    // anything (the export splits them into one file per document).
+    TImpaginato ImpaginaCopia(const QString& copiaPer);
 
     const QVector<TPezzo>& Pezzi() const { return m_pezzi; }
     TReport& Report() { return *m_report; }

@@ -1,0 +1,145 @@
+#include "editor/UDialogoEsporta.h"
+
+#include "app/UMessaggi.h"
+#include "editor/UDialogoFirma.h"
+#include "firma/TFirmatario.h"
+#include "model/UDati.h"
+#include "platform/EErrore.h"
+#include "print/UEsportaPratica.h"
+#include "print/UStampa.h"
+#include "ui_UDialogoEsporta.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+TFDialogoEsporta::TFDialogoEsporta(const QString& cartella, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFDialogoEsporta>())
+{
+    ui->setupUi(this);
+    ui->edCartella->setText(QDir::toNativeSeparators(cartella));
+    ui->cbCopia->addItems(DestinatariCopie());
+    ui->cbCopia->setCurrentText(u"SUAP"_s);
+    ui->pulsanti->button(QDialogButtonBox::Ok)->setText(u"&Esporta"_s);
+    ui->pulsanti->button(QDialogButtonBox::Cancel)->setText(u"&Annulla"_s);
+    connect(ui->pulsanti, &QDialogButtonBox::accepted, this, [this] {
+        if (!ui->edCartella->text().trimmed().isEmpty())
+            accept();
+    });
+    connect(ui->pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->btCartella, &QPushButton::clicked, this, [this] {
+        const QString scelta =
+            QFileDialog::getExistingDirectory(this, u"Cartella della pratica"_s, ui->edCartella->text());
+        if (!scelta.isEmpty())
+            ui->edCartella->setText(QDir::toNativeSeparators(scelta));
+    });
+}
+
+TFDialogoEsporta::~TFDialogoEsporta() = default;
+
+QString TFDialogoEsporta::Cartella() const
+{
+    return QDir::fromNativeSeparators(ui->edCartella->text().trimmed());
+}
+
+QString TFDialogoEsporta::Copia() const
+{
+    return ui->cbCopia->currentText();
+}
+
+bool TFDialogoEsporta::Firma() const
+{
+    return ui->chkFirma->isChecked();
+}
+
+namespace {
+
+QString CartellaProposta(const QString& documento)
+{
+    if (documento.isEmpty())
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(u"Pratica"_s);
+    const QFileInfo fi(documento);
+    return fi.dir().filePath(fi.completeBaseName() + u" - pratica"_s);
+}
+
+} // namespace
+
+bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* padre)
+{
+    TFDialogoEsporta dialogo(CartellaProposta(documento), padre);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    TOpzioniEsportazione opzioni;
+    opzioni.Cartella = dialogo.Cartella();
+    opzioni.Copia = dialogo.Copia();
+    std::unique_ptr<TFirmatario> firmatario;
+    if (dialogo.Firma()) {
+        firmatario = TFDialogoFirma::ChiediFirmatario(padre);
+        if (!firmatario)
+            return false;
+        opzioni.Firma = [&](const QByteArray& contenuto) { return firmatario->Firma(contenuto); };
+    }
+    TEsitoEsportazione esito;
+    const bool ok = EseguiProteggendo(
+        [&] {
+            esito = EsportaPratica(dati, opzioni, [padre](const QString& t) { MostraMessaggio(t, padre); });
+        },
+        padre);
+    if (!ok)
+        return false;
+    QString testo = u"La pratica è stata esportata in \"%1\": %2 file e indice.txt."_s
+                        .arg(QDir::toNativeSeparators(opzioni.Cartella))
+                        .arg(esito.File.size());
+    if (firmatario)
+        testo += u"\nOgni file è firmato da %1."_s.arg(firmatario->Certificato().Titolare);
+    for (const QString& avviso : std::as_const(esito.Avvisi))
+        testo += u"\n\n"_s + avviso;
+    MostraMessaggio(testo, padre);
+    return true;
+}
+
+bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre)
+{
+    if (pdf.isEmpty() || !QFileInfo::exists(pdf)) {
+        MostraMessaggio(u"Non c'è ancora un documento stampato da firmare: stampare prima il documento."_s,
+                        padre);
+        return false;
+    }
+    const QString proposto = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(u"Dichiarazione di conformita.pdf"_s);
+    QString nome = QFileDialog::getSaveFileName(padre, u"Firma PDF"_s, proposto,
+                                                u"Documento PDF (*.pdf);;Tutti i file (*)"_s);
+    if (nome.isEmpty())
+        return false;
+    if (nome.endsWith(u".p7m"_s, Qt::CaseInsensitive))
+        nome.chop(4);
+    if (!nome.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        nome += u".pdf"_s;
+    const QString firmato = nome + u".p7m"_s;
+    const std::unique_ptr<TFirmatario> firmatario = TFDialogoFirma::ChiediFirmatario(padre);
+    if (!firmatario)
+        return false;
+    // The signed file beside the PDF under the chosen name.
+    const bool ok = EseguiProteggendo(
+        [&] {
+            firmatario->FirmaFile(pdf, firmato);
+            if (QFileInfo(nome).absoluteFilePath() != QFileInfo(pdf).absoluteFilePath()) {
+                QFile::remove(nome);
+                if (!QFile::copy(pdf, nome))
+                    throw EErrore(
+                        u"Impossibile scrivere il file \"%1\"."_s.arg(QDir::toNativeSeparators(nome)));
+            }
+        },
+        padre);
+    if (!ok)
+        return false;
+    MostraMessaggio(u"Il documento firmato da %1 è stato scritto in \"%2\"."_s.arg(
+                        firmatario->Certificato().Titolare, QDir::toNativeSeparators(firmato)),
+                    padre);
+    return true;
+}

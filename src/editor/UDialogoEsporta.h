@@ -1,0 +1,36 @@
+#pragma once
+// The choices of "Esporta pratica...": the folder, the recipient copy (one of
+// the ten of the print, "SUAP" first proposed) and whether to sign.
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFDialogoEsporta;
+}
+
+class TFDialogoEsporta : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFDialogoEsporta(const QString& cartella, QWidget* parent = nullptr);
+    ~TFDialogoEsporta() override;
+
+    QString Cartella() const;
+    QString Copia() const;
+    bool Firma() const;
+
+private:
+    std::unique_ptr<Ui::TFDialogoEsporta> ui;
+};
+
+class TDati;
+
+// "Esporta pratica...": asks the choices and the key when signing, exports
+// the document and tells what was written. `documento` is the document's
+// path (empty for a new one), for the proposed folder. Returns whether the
+// export was written.
+bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* padre);
+// "Firma PDF...": asks for a name "NAME.pdf", then the key; writes the PDF
+// under that name and its signed form "NAME.pdf.p7m" beside it. Returns
+// whether the signed file was written.
+bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre);
