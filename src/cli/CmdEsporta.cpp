@@ -3,7 +3,7 @@
 #include "cli/UComandi.h"
 #include "cli/UFirmaCli.h"
 #include "docfile/IAvanzamento.h"
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "firma/TFirmatario.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
@@ -70,12 +70,12 @@ int Esporta(const QStringList& argomenti)
 
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false; // the export reads no catalog
-    TDati dati(opzioni);
+    TDocumento file(opzioni);
+    TDati& dati = file.Dati();
     dati.SetDefaultSoloLettura(true);
     TMessaggiCli messaggi;
-    TFileDocumento file(dati);
     file.Messaggi = &messaggi;
-    if (file.Apri(documento) == TFileDocumento::TEsito::NonValido)
+    if (file.Apri(documento) == TDocumento::TEsito::NonValido)
         return 2;
 
     try {

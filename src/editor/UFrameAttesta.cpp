@@ -2,6 +2,7 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TDBCheckBox.h"
+#include "editor/UDialogoEsporta.h"
 #include "editor/TDBGrid.h"
 #include "editor/TDBImage.h"
 #include "editor/TDBMemo.h"
@@ -91,6 +92,9 @@ void TFrameAttesta::CreaAzioni()
          QStyle::SP_DriveFDIcon);
     crea(FileStampa, u"FileStampa"_s, u"S&tampa"_s, u"Stampa|Stampa il documento"_s, QStyle::SP_FileIcon);
     crea(FileRecupera, u"FileRecupera"_s, u"Recupera da Quarvo"_s, QString(), QStyle::SP_ArrowDown);
+    crea(FileEsporta, u"FileEsporta"_s, u"Esporta pratica..."_s,
+         u"Esporta pratica|Un PDF/A per ogni documento, per i portali degli uffici, con la firma digitale"_s,
+         QStyle::SP_DirOpenIcon);
     FileApri->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     // Ctrl+A works as soon as the window shows, before any field has the
     // focus; only the frame of the visible tab answers it, and inside a text
@@ -102,6 +106,15 @@ void TFrameAttesta::CreaAzioni()
             [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
     connect(FileSalvaCome, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileSalvaComeExecute(); }, this); });
+    connect(FileEsporta, &QAction::triggered, this, [this] {
+        EseguiProteggendo(
+            [this] {
+                // What is typed and not yet confirmed goes into the files too.
+                PostaModifichePendenti();
+                EsportaPraticaInterattiva(*Dati(), m_documento->HaNome() ? NomeFile() : QString(), this);
+            },
+            this);
+    });
     // Printing and the exchange with the host program come with their own work.
     FileStampa->setEnabled(false);
     FileRecupera->setEnabled(false);

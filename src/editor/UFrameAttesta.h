@@ -110,6 +110,7 @@ public:
     QAction* FileSalvaCome = nullptr;
     QAction* FileStampa = nullptr;
     QAction* FileRecupera = nullptr;
+    QAction* FileEsporta = nullptr;
 
     TPager* AdvOfficePager1 = nullptr;
     TPager* AdvOfficePager3 = nullptr; // report pages

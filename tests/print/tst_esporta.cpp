@@ -2,7 +2,7 @@
 // switchboards made safe and unique, the PDF/A warning only for the files
 // that are not PDF/A, a signature function applied to every file, and a
 // failure that leaves the folder as it was.
-#include "docfile/UFileDocumento.h"
+#include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
@@ -57,11 +57,16 @@ class TestEsporta : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<TDati> m_dati;
+    std::unique_ptr<TDocumento> m_documento;
+    TDati* m_dati = nullptr;
 
 private slots:
     void init();
-    void cleanup() { m_dati.reset(); }
+    void cleanup()
+    {
+        m_documento.reset();
+        m_dati = nullptr;
+    }
     void nomiEAvvisi();
     void firmaOgniFile();
     void erroreLasciaLaCartella();
@@ -73,11 +78,10 @@ void TestEsporta::init()
 {
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false;
-    m_dati = std::make_unique<TDati>(opzioni);
+    m_documento = std::make_unique<TDocumento>(opzioni);
+    m_dati = &m_documento->Dati();
     m_dati->SetDefaultSoloLettura(true);
-    TFileDocumento documento(*m_dati);
-    QCOMPARE(documento.Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s),
-             TFileDocumento::TEsito::Caricato);
+    QCOMPARE(m_documento->Apri(CartellaProgramma() + u"/esempi/Esempio.DTP"_s), TDocumento::TEsito::Caricato);
 }
 
 void TestEsporta::nomiEAvvisi()
