@@ -197,7 +197,9 @@ void TDBCardView::AggiornaScheda(int riga)
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             QPixmap p;
             if (v.isValid() && p.loadFromData(v.toByteArray()))
-                l->setPixmap(p.scaledToHeight(std::min(p.height(), 160), Qt::SmoothTransformation));
+                l->setPixmap(p.width() > 150 || p.height() > 212
+                                 ? p.scaled(150, 212, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : p);
             else
                 l->clear();
         }

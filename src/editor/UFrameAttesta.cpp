@@ -125,9 +125,9 @@ void TFrameAttesta::CreaAzioni()
             [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
     connect(FileSalvaCome, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileSalvaComeExecute(); }, this); });
-    // Printing and the exchange with the host program come with their own work.
-    FileStampa->setEnabled(false);
+    // The exchange with the host program comes with its own work.
     FileRecupera->setEnabled(false);
+    CollegaStampa();
 }
 
 void TFrameAttesta::CreaPagine()
@@ -316,7 +316,5 @@ void TFrameAttesta::ApriInModifica(TDataSource* ds)
 {
     ds->Edit();
 }
-
-void TFrameAttesta::FileStampaExecute() {}
 
 void TFrameAttesta::FileRecuperaExecute() {}

@@ -5,6 +5,7 @@
 #include "app/UFrameDocumento.h"
 #include "editor/USceltaFile.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -63,6 +64,7 @@ public:
     bool FileSalvaComeExecute();
     bool FileApriExecute();
     void FileStampaExecute();
+    bool FileSalvaPdfExecute(); // "Salva PDF...": the last print of this tab
     void FileRecuperaExecute();
     // Writes the document; raises EErrore when it cannot.
     void Salva(const QString& percorso, bool aggiornaStato);
@@ -105,6 +107,13 @@ public:
     QAction* FileSalvaCome = nullptr;
     QAction* FileStampa = nullptr;
     QAction* FileRecupera = nullptr;
+    QAction* FileSalvaPdf = nullptr;
+
+    // Checks before a print, run after the pending edits are posted and
+    // before the options dialog; returning false cancels the print.
+    std::function<bool()> PrimaDiStampare;
+    // The joined PDF of this tab's last print; empty before the first.
+    const QByteArray& UltimaStampa() const { return m_ultimaStampa; }
 
     TPager* AdvOfficePager1 = nullptr;
     TPager* AdvOfficePager3 = nullptr; // report pages
@@ -133,6 +142,8 @@ public:
 
 private:
     void CreaAzioni();
+    void CollegaStampa();
+    QString NomePdfProposto() const;
     void CreaPagine();
     void CollegaRegole();
     void CaricaLogoPredefinito();
@@ -150,5 +161,6 @@ private:
     std::unique_ptr<TVisibilitaRispondenza> m_visibilita;
     QString m_nomeFile;
     QString m_ultimaCartella;
+    QByteArray m_ultimaStampa;
     bool m_modificheUtente = false; // typed since the last save or open, not yet posted
 };
