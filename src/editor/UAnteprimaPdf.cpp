@@ -80,8 +80,10 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
 
 TFAnteprimaPdf::~TFAnteprimaPdf()
 {
-    // The view must let go of the document before the buffer goes.
+    // The view lets go of the document, and the document of the buffer,
+    // before the buffer goes.
     m_vista->setDocument(nullptr);
+    delete m_documento;
 }
 
 int TFAnteprimaPdf::NumeroPagine() const
