@@ -9,6 +9,9 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -25,7 +28,12 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
     setObjectName(u"AnteprimaPdf"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titolo + u" - Anteprima"_s);
-    resize(900, 1000);
+    // As tall as the screen allows: the pages are portrait.
+    if (const QScreen* schermo = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = schermo->availableGeometry();
+        resize(std::min(900, area.width() * 9 / 10), area.height() * 9 / 10);
+        move(area.center() - rect().center());
+    }
 
     m_buffer->open(QIODevice::ReadOnly);
     m_documento->load(m_buffer);
@@ -37,9 +45,19 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
                          auto&& funzione) {
         QAction* a = m_barra->addAction(style()->standardIcon(icona), testo);
         a->setShortcut(tasto);
+        a->setToolTip(tasto.isEmpty() ? testo : u"%1 (%2)"_s.arg(testo, tasto.toString(QKeySequence::NativeText)));
         connect(a, &QAction::triggered, this, funzione);
         return a;
     };
+    // The command users come for first, with its caption; the rest as icons.
+    auto conTesto = [this](QAction* a) {
+        if (auto* b = qobject_cast<QToolButton*>(m_barra->widgetForAction(a)))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    m_salva = azione(u"Salva PDF..."_s, QStyle::SP_DialogSaveButton, QKeySequence::Save,
+                     [this] { EseguiProteggendo([this] { SalvaPdfExecute(); }, this); });
+    conTesto(m_salva);
+    m_barra->addSeparator();
     azione(u"Prima pagina"_s, QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home), [this] { VaiAPagina(0); });
     azione(u"Pagina precedente"_s, QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp),
            [this] { VaiAPagina(PaginaCorrente() - 1); });
@@ -55,12 +73,8 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
     m_barra->addSeparator();
     azione(u"Riduci"_s, QStyle::SP_ArrowDown, QKeySequence::ZoomOut, [this] { Zoom(1 / 1.25); });
     azione(u"Ingrandisci"_s, QStyle::SP_ArrowUp, QKeySequence::ZoomIn, [this] { Zoom(1.25); });
-    azione(u"Adatta larghezza"_s, QStyle::SP_TitleBarMaxButton, QKeySequence(Qt::CTRL | Qt::Key_0),
-           [this] { m_vista->setZoomMode(QPdfView::ZoomMode::FitToWidth); });
-    m_barra->addSeparator();
-    m_salva = azione(u"Salva PDF..."_s, QStyle::SP_DialogSaveButton, QKeySequence::Save,
-                     [this] { EseguiProteggendo([this] { SalvaPdfExecute(); }, this); });
-    m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    conTesto(azione(u"Adatta larghezza"_s, QStyle::SP_TitleBarMaxButton, QKeySequence(Qt::CTRL | Qt::Key_0),
+                    [this] { m_vista->setZoomMode(QPdfView::ZoomMode::FitToWidth); }));
 
     connect(m_documento, &QPdfDocument::pageCountChanged, this, [this](int pagine) {
         m_pagina->setRange(1, std::max(1, pagine));

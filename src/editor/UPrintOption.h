@@ -27,5 +27,7 @@ public:
     QStringList CopieScelte() const;
 
 private:
+    void AdattaCarattere();
+
     std::unique_ptr<Ui::TFPrintOption> ui;
 };
