@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <poppler-qt6.h>
 
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 using namespace Qt::StringLiterals;
 
 // A PDF whose pages read "<nome> pagina <n>".
@@ -25,6 +29,22 @@ inline void ScriviPdfProva(const QString& percorso, const QString& nome, int pag
             pdf.newPage();
         p.drawText(QPointF(500, 1000), u"%1 pagina %2"_s.arg(nome).arg(i));
     }
+}
+
+// The same file encrypted with a user password: it opens only with it.
+inline void CifraPdf(const QString& percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso), cifrato = nome + ".cifrato";
+    {
+        QPDF pdf;
+        pdf.processFile(nome.constData());
+        QPDFWriter scrittore(pdf, cifrato.constData());
+        scrittore.setR6EncryptionParameters("segreta", "proprietario", true, true, true, true, true, true,
+                                            qpdf_r3p_full, true);
+        scrittore.write();
+    }
+    QFile::remove(percorso);
+    QFile::rename(QFile::decodeName(cifrato), percorso);
 }
 
 inline QStringList TestiPdf(const QByteArray& pdf)

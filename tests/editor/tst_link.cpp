@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class TTipo { Pdf, PdfOrizzontale, Danneggiato, Testo, Cartella, Mancante };
+enum class TTipo { Pdf, PdfOrizzontale, Danneggiato, Cifrato, Testo, Cartella, Mancante };
 
 // Sends a whole drag and drop of the files onto the page, as the file
 // manager does; returns whether the page took the drag.
@@ -64,6 +64,10 @@ class TestLink : public QObject
         switch (tipo) {
         case TTipo::Pdf: ScriviPdfProva(percorso, u"Schema"_s, 2); break;
         case TTipo::PdfOrizzontale: ScriviPdfProva(percorso, u"Pianta"_s, 1, QPageLayout::Landscape); break;
+        case TTipo::Cifrato:
+            ScriviPdfProva(percorso, u"Riservato"_s, 1);
+            CifraPdf(percorso);
+            break;
         case TTipo::Danneggiato: ScriviFile(percorso, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\ntroncato"); break;
         case TTipo::Testo: ScriviFile(percorso, "appunti"); break;
         case TTipo::Cartella: QDir().mkpath(percorso); break;
@@ -114,6 +118,8 @@ private slots:
                                  << QString() << 0.0 << true;
         QTest::newRow("danneggiato") << QStringList{u"rotto.pdf"_s} << QList<int>{int(TTipo::Danneggiato)} << true
                                      << u"ROTTO.PDF"_s << 0.0 << false;
+        QTest::newRow("cifrato") << QStringList{u"riservato.pdf"_s} << QList<int>{int(TTipo::Cifrato)} << true
+                                 << u"RISERVATO.PDF"_s << 0.0 << false;
     }
     void trascina()
     {
