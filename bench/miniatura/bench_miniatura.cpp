@@ -5,8 +5,8 @@
 #include "print/UMiniatura.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -75,8 +75,9 @@ void MiniaturaGhostscript(benchmark::State& stato)
     }
     const QString disegno = DisegnoDiVentiPagine();
     const QString uscita = g_cartella->filePath(u"Image.jpg"_s);
-    const QString parametri = u"-dNOPAUSE -dBATCH -sDEVICE=jpeg -dFirstPage=1 -dLastPage=1 -dDEVICEWIDTH=150 "
-                              u"-dDEVICEHEIGHT=212 -dPDFFitPage -sOutputFile=\"%1\" \"%2\""_s.arg(uscita, disegno);
+    const QString parametri =
+        u"-dNOPAUSE -dBATCH -sDEVICE=jpeg -dFirstPage=1 -dLastPage=1 -dDEVICEWIDTH=150 "
+        u"-dDEVICEHEIGHT=212 -dPDFFitPage -sOutputFile=\"%1\" \"%2\""_s.arg(uscita, disegno);
     const QStringList argomenti = QProcess::splitCommand(parametri);
     for (auto _ : stato) {
         QProcess p;

@@ -41,7 +41,8 @@ int Allega(const QStringList& argomenti)
     if (uscita.isEmpty())
         uscita = documento;
     if (!FileCollegabile({file})) {
-        ScriviErr(u"Si possono collegare al documento solo file PDF (estensione .pdf): \"%1\".\n"_s.arg(file));
+        ScriviErr(
+            u"Si possono collegare al documento solo file PDF (estensione .pdf): \"%1\".\n"_s.arg(file));
         return 2;
     }
 
@@ -53,13 +54,15 @@ int Allega(const QStringList& argomenti)
     TFileDocumento doc(dati);
     doc.Messaggi = &messaggi;
     switch (doc.Apri(documento)) {
-    case TFileDocumento::TEsito::Caricato: break;
+    case TFileDocumento::TEsito::Caricato:
+        break;
     case TFileDocumento::TEsito::CaricatoInParte:
         // Saving now would drop the tables that did not load.
         ScriviErr(u"Il documento \"%1\" non si è caricato per intero: nessun file è stato collegato.\n"_s.arg(
             documento));
         return 1;
-    case TFileDocumento::TEsito::NonValido: return 2;
+    case TFileDocumento::TEsito::NonValido:
+        return 2;
     }
     try {
         AggiungiFileCollegato(dati.Link, file);
@@ -80,12 +83,13 @@ int Allega(const QStringList& argomenti)
     return 0;
 }
 
-TRegistraComando reg(u"allega"_s,
-                     {kUso,
-                      u"collega FILE.pdf al documento come un trascinamento sulla pagina \"Link esterni\" (nome, "
-                      u"contenuto, anteprima della prima pagina) e salva in OUT, o nel documento stesso; uscita 2 "
-                      u"se il file non è un PDF o non si legge o il documento non è leggibile, 3 se non si può "
-                      u"salvare"_s,
-                      Allega});
+TRegistraComando
+    reg(u"allega"_s,
+        {kUso,
+         u"collega FILE.pdf al documento come un trascinamento sulla pagina \"Link esterni\" (nome, "
+         u"contenuto, anteprima della prima pagina) e salva in OUT, o nel documento stesso; uscita 2 "
+         u"se il file non è un PDF o non si legge o il documento non è leggibile, 3 se non si può "
+         u"salvare"_s,
+         Allega});
 
 } // namespace

@@ -5,16 +5,16 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
-#include <QGuiApplication>
 #include <QScreen>
-#include <QToolButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +45,8 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
                          auto&& funzione) {
         QAction* a = m_barra->addAction(style()->standardIcon(icona), testo);
         a->setShortcut(tasto);
-        a->setToolTip(tasto.isEmpty() ? testo : u"%1 (%2)"_s.arg(testo, tasto.toString(QKeySequence::NativeText)));
+        a->setToolTip(tasto.isEmpty() ? testo
+                                      : u"%1 (%2)"_s.arg(testo, tasto.toString(QKeySequence::NativeText)));
         connect(a, &QAction::triggered, this, funzione);
         return a;
     };
@@ -58,7 +59,8 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
                      [this] { EseguiProteggendo([this] { SalvaPdfExecute(); }, this); });
     conTesto(m_salva);
     m_barra->addSeparator();
-    azione(u"Prima pagina"_s, QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home), [this] { VaiAPagina(0); });
+    azione(u"Prima pagina"_s, QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home),
+           [this] { VaiAPagina(0); });
     azione(u"Pagina precedente"_s, QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp),
            [this] { VaiAPagina(PaginaCorrente() - 1); });
     m_pagina->setObjectName(u"NumeroPagina"_s);

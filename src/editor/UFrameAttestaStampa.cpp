@@ -75,7 +75,8 @@ void TFrameAttesta::FileStampaExecute()
         QStringList daRimuovere;
         for (const TPezzo& p : inCorso->CediPezzi())
             daRimuovere << p.Percorso << PrenotazioneDi(p.Percorso);
-        MostraPdf({unito, daRimuovere, QFileInfo(NomeFile()).fileName(), NomePdfProposto(), m_sceltaFile}, this);
+        MostraPdf({unito, daRimuovere, QFileInfo(NomeFile()).fileName(), NomePdfProposto(), m_sceltaFile},
+                  this);
     };
     TStampa stampa(*Dati, std::move(eventi));
     inCorso = &stampa;

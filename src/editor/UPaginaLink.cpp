@@ -58,8 +58,9 @@ TPaginaLink::TPaginaLink(TDataSource* dsLink, QWidget* parent)
     // Records come only from a file; removing one asks first.
     TNavigatore* navigatore = Schede->Navigatore();
     navigatore->Bottone(TNavigatore::Aggiungi)->hide();
-    navigatore->SetConfermaCancella(
-        [this] { return DomandaConferma(u"Eliminare il file collegato?"_s, TRisposta::No, this) == TRisposta::Si; });
+    navigatore->SetConfermaCancella([this] {
+        return DomandaConferma(u"Eliminare il file collegato?"_s, TRisposta::No, this) == TRisposta::Si;
+    });
 
     connect(Schede->Modello(), &QAbstractItemModel::modelReset, this, &TPaginaLink::SistemaSchede);
     connect(Schede, &TDBCardView::DoppioClickScheda, this,
@@ -85,7 +86,8 @@ void TPaginaLink::SistemaSchede()
     for (int s = 0; s < Schede->NumeroSchede(); ++s)
         if (auto* numero = qobject_cast<QLineEdit*>(Schede->Editor(s, 0))) {
             numero->setFixedWidth(100);
-            numero->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,18}"_s), numero));
+            numero->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,18}"_s), numero));
         }
 }
 
@@ -146,8 +148,9 @@ void TPaginaLink::AggiungiPdfClick()
     d.Salva = false;
     d.Titolo = u"Aggiungi PDF"_s;
     d.Filtro = u"Documento PDF|*.pdf|Tutti i Files|*.*"_s;
-    d.Cartella = m_ultimaCartella.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                            : m_ultimaCartella;
+    d.Cartella = m_ultimaCartella.isEmpty()
+                     ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                     : m_ultimaCartella;
     const QString percorso = m_scelta ? m_scelta(d, this) : QString();
     if (percorso.isEmpty())
         return;

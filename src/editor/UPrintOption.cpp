@@ -2,8 +2,8 @@
 
 #include "ui_UPrintOption.h"
 
-#include <QGuiApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 
@@ -44,8 +44,16 @@ void TFPrintOption::AdattaCarattere()
 
 QList<QCheckBox*> TFPrintOption::Caselle() const
 {
-    return {ui->cbDittaInstallatrice, ui->cbCommittente, ui->cbComune, ui->cbCCIAA, ui->cbASL,
-            ui->cbISPESL,             ui->cbVVFF,        ui->cbARPAT,  ui->cbSUAP,  ui->cbINAIL};
+    return {ui->cbDittaInstallatrice,
+            ui->cbCommittente,
+            ui->cbComune,
+            ui->cbCCIAA,
+            ui->cbASL,
+            ui->cbISPESL,
+            ui->cbVVFF,
+            ui->cbARPAT,
+            ui->cbSUAP,
+            ui->cbINAIL};
 }
 
 QPushButton* TFPrintOption::BottoneStampa() const

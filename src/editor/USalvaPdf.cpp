@@ -23,7 +23,8 @@ QString NomeFilePdf(const QString& testo)
     return nome.left(200).trimmed();
 }
 
-QString SalvaPdfConNome(const QByteArray& pdf, const QString& proposto, const TSceltaFile& scelta, QWidget* padre)
+QString SalvaPdfConNome(const QByteArray& pdf, const QString& proposto, const TSceltaFile& scelta,
+                        QWidget* padre)
 {
     TImpostazioniDialogo d;
     d.Salva = true;

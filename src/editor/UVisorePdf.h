@@ -14,11 +14,11 @@ class TFAnteprimaPdf;
 
 struct TMostraPdf
 {
-    QString Percorso;         // the file to show
-    QStringList DaRimuovere;  // removed when the viewer no longer needs them
-    QString Titolo;           // caption of the preview window
-    QString NomeProposto;     // proposed by the preview's "Salva PDF..."
-    TSceltaFile Scelta;       // the preview's file dialog (empty: the real one)
+    QString Percorso;        // the file to show
+    QStringList DaRimuovere; // removed when the viewer no longer needs them
+    QString Titolo;          // caption of the preview window
+    QString NomeProposto;    // proposed by the preview's "Salva PDF..."
+    TSceltaFile Scelta;      // the preview's file dialog (empty: the real one)
 };
 
 // Returns the preview window when it was used (owned by `padre`, freed when

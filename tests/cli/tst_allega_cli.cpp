@@ -80,13 +80,14 @@ void TstAllegaCli::allega_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("miniatura");
 
-    QTest::newRow("minuscolo") << u"schema.pdf"_s << QByteArray("pdf") << true << 0 << u"SCHEMA.PDF"_s << true;
+    QTest::newRow("minuscolo") << u"schema.pdf"_s << QByteArray("pdf") << true << 0 << u"SCHEMA.PDF"_s
+                               << true;
     QTest::newRow("danneggiato") << u"rotto.PDF"_s << QByteArray("%PDF-1.4\ntroncato") << true << 0
                                  << u"ROTTO.PDF"_s << false;
     QTest::newRow("testo") << u"nota.txt"_s << QByteArray("pdf") << true << 2 << QString() << false;
     QTest::newRow("mancante") << u"sparito.pdf"_s << QByteArray("-") << true << 2 << QString() << false;
-    QTest::newRow("documento illeggibile") << u"schema.pdf"_s << QByteArray("pdf") << false << 2 << QString()
-                                           << false;
+    QTest::newRow("documento illeggibile")
+        << u"schema.pdf"_s << QByteArray("pdf") << false << 2 << QString() << false;
 }
 
 void TstAllegaCli::allega()

@@ -27,7 +27,8 @@ enum class TTipo { Pdf, PdfOrizzontale, Danneggiato, Cifrato, Testo, Cartella, M
 
 // Sends a whole drag and drop of the files onto the page, as the file
 // manager does; returns whether the page took the drag.
-bool Trascina(QWidget* pagina, const QStringList& percorsi, Qt::DropActions azioni = Qt::CopyAction | Qt::MoveAction)
+bool Trascina(QWidget* pagina, const QStringList& percorsi,
+              Qt::DropActions azioni = Qt::CopyAction | Qt::MoveAction)
 {
     QMimeData dati;
     QList<QUrl> urls;
@@ -62,16 +63,27 @@ class TestLink : public QObject
     {
         const QString percorso = cartella->filePath(nome);
         switch (tipo) {
-        case TTipo::Pdf: ScriviPdfProva(percorso, u"Schema"_s, 2); break;
-        case TTipo::PdfOrizzontale: ScriviPdfProva(percorso, u"Pianta"_s, 1, QPageLayout::Landscape); break;
+        case TTipo::Pdf:
+            ScriviPdfProva(percorso, u"Schema"_s, 2);
+            break;
+        case TTipo::PdfOrizzontale:
+            ScriviPdfProva(percorso, u"Pianta"_s, 1, QPageLayout::Landscape);
+            break;
         case TTipo::Cifrato:
             ScriviPdfProva(percorso, u"Riservato"_s, 1);
             CifraPdf(percorso);
             break;
-        case TTipo::Danneggiato: ScriviFile(percorso, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\ntroncato"); break;
-        case TTipo::Testo: ScriviFile(percorso, "appunti"); break;
-        case TTipo::Cartella: QDir().mkpath(percorso); break;
-        case TTipo::Mancante: break;
+        case TTipo::Danneggiato:
+            ScriviFile(percorso, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\ntroncato");
+            break;
+        case TTipo::Testo:
+            ScriviFile(percorso, "appunti");
+            break;
+        case TTipo::Cartella:
+            QDir().mkpath(percorso);
+            break;
+        case TTipo::Mancante:
+            break;
         }
         return percorso;
     }
@@ -95,8 +107,8 @@ private slots:
         QTest::addColumn<QStringList>("nomi");
         QTest::addColumn<QList<int>>("tipi");
         QTest::addColumn<bool>("accettato");
-        QTest::addColumn<QString>("link");    // empty: no record added
-        QTest::addColumn<double>("aspetto");  // width / height of the picture; 0: none
+        QTest::addColumn<QString>("link");   // empty: no record added
+        QTest::addColumn<double>("aspetto"); // width / height of the picture; 0: none
         QTest::addColumn<bool>("errore");
 
         const QString lungo = QString(130, u'a') + u".pdf"_s;
@@ -108,16 +120,16 @@ private slots:
                                    << u"SCHEMA.PDF"_s << a4 << false;
         QTest::newRow("orizzontale") << QStringList{u"Pianta.PDF"_s} << QList<int>{int(TTipo::PdfOrizzontale)}
                                      << true << u"PIANTA.PDF"_s << 1 / a4 << false;
-        QTest::newRow("testo") << QStringList{u"nota.txt"_s} << QList<int>{int(TTipo::Testo)} << false << QString()
-                               << 0.0 << false;
+        QTest::newRow("testo") << QStringList{u"nota.txt"_s} << QList<int>{int(TTipo::Testo)} << false
+                               << QString() << 0.0 << false;
         QTest::newRow("nome di 130") << QStringList{lungo} << QList<int>{int(TTipo::Pdf)} << true
                                      << lungo.toUpper().left(100) << a4 << false;
-        QTest::newRow("illeggibile") << QStringList{u"cartella.pdf"_s} << QList<int>{int(TTipo::Cartella)} << true
-                                     << QString() << 0.0 << true;
+        QTest::newRow("illeggibile") << QStringList{u"cartella.pdf"_s} << QList<int>{int(TTipo::Cartella)}
+                                     << true << QString() << 0.0 << true;
         QTest::newRow("sparito") << QStringList{u"sparito.pdf"_s} << QList<int>{int(TTipo::Mancante)} << true
                                  << QString() << 0.0 << true;
-        QTest::newRow("danneggiato") << QStringList{u"rotto.pdf"_s} << QList<int>{int(TTipo::Danneggiato)} << true
-                                     << u"ROTTO.PDF"_s << 0.0 << false;
+        QTest::newRow("danneggiato") << QStringList{u"rotto.pdf"_s} << QList<int>{int(TTipo::Danneggiato)}
+                                     << true << u"ROTTO.PDF"_s << 0.0 << false;
         QTest::newRow("cifrato") << QStringList{u"riservato.pdf"_s} << QList<int>{int(TTipo::Cifrato)} << true
                                  << u"RISERVATO.PDF"_s << 0.0 << false;
     }
@@ -191,7 +203,8 @@ private slots:
     void aggiungiPdf()
     {
         TProvaFrame p;
-        QStringList risposte = {Crea(u"tavola.pdf"_s, TTipo::Pdf), Crea(u"nota.txt"_s, TTipo::Testo), QString()};
+        QStringList risposte = {Crea(u"tavola.pdf"_s, TTipo::Pdf), Crea(u"nota.txt"_s, TTipo::Testo),
+                                QString()};
         p.f->Pagelink->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
             return d.Salva ? QString() : risposte.takeFirst();
         });
@@ -239,7 +252,8 @@ private slots:
         risposta = TRisposta::Si;
         nav->Esegui(TNavigatore::Cancella);
         QCOMPARE(t.RecordCount(), 1);
-        QCOMPARE(domande, (QStringList{u"Eliminare il file collegato?"_s, u"Eliminare il file collegato?"_s}));
+        QCOMPARE(domande,
+                 (QStringList{u"Eliminare il file collegato?"_s, u"Eliminare il file collegato?"_s}));
         ImpostaRisponditore({});
     }
 

@@ -187,9 +187,11 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(temporanea));
         const QString registro = cartella->filePath(u"visore.txt"_s);
         const QString visore = cartella->filePath(u"visore.sh"_s);
-        ScriviFile(visore, "#!/bin/sh\n{ echo \"$1\"; [ -f \"$1\" ] && echo esiste; ls -A \"$(dirname \"$1\")\"; } > \"" +
-                               QFile::encodeName(registro) + ".parziale\"\nsleep 0.5\nmv \"" +
-                               QFile::encodeName(registro) + ".parziale\" \"" + QFile::encodeName(registro) + "\"\n");
+        ScriviFile(
+            visore,
+            "#!/bin/sh\n{ echo \"$1\"; [ -f \"$1\" ] && echo esiste; ls -A \"$(dirname \"$1\")\"; } > \"" +
+                QFile::encodeName(registro) + ".parziale\"\nsleep 0.5\nmv \"" + QFile::encodeName(registro) +
+                ".parziale\" \"" + QFile::encodeName(registro) + "\"\n");
         QFile::setPermissions(visore, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("ATTESTA_PDF_VIEWER", QFile::encodeName(visore));
 
@@ -228,7 +230,9 @@ private slots:
             if (testo.contains(u"Schema collegato pagina 1"_s))
                 ordine << u"schema"_s;
             else if (testo.contains(u"Elenco documenti"_s))
-                ordine << pagina->text(QRectF((6.35 + 109.0) * mm, (6.35 + 128.3 + 50.3 - 0.3) * mm, 65.1 * mm, 3.8 * mm))
+                ordine << pagina
+                              ->text(QRectF((6.35 + 109.0) * mm, (6.35 + 128.3 + 50.3 - 0.3) * mm, 65.1 * mm,
+                                            3.8 * mm))
                               .simplified();
         }
         QCOMPARE(ordine, (QStringList{u"Committente"_s, u"schema"_s, u"Comune"_s, u"schema"_s}));
