@@ -93,10 +93,14 @@ TFAnteprimaPdf* MostraPdf(const TMostraPdf& r, QWidget* padre)
     }
     auto* anteprima = new TFAnteprimaPdf(file.readAll(), r.Titolo, r.NomeProposto, padre);
     file.close();
-    if (r.Scelta)
-        anteprima->SetSceltaFile(r.Scelta);
     const QStringList daRimuovere = r.DaRimuovere;
     QObject::connect(anteprima, &QObject::destroyed, [daRimuovere] { Rimuovi(daRimuovere); });
+    if (anteprima->NumeroPagine() < 1) {
+        delete anteprima;
+        throw EErrore(u"Il file \"%1\" non è un documento PDF leggibile."_s.arg(r.Titolo));
+    }
+    if (r.Scelta)
+        anteprima->SetSceltaFile(r.Scelta);
     anteprima->show();
     return anteprima;
 }

@@ -294,6 +294,14 @@ private slots:
         QCOMPARE(FileTemporanei().size(), 2);
         anteprima->close();
         QTRY_VERIFY(FileTemporanei().isEmpty());
+
+        // A stored file that is not a PDF: a message, no empty window.
+        QVERIFY(Trascina(p.f->Pagelink, {Crea(u"rotto.pdf"_s, TTipo::Danneggiato)}));
+        QTest::mouseDClick(p.f->Pagelink->Schede->Editor(1, 1), Qt::LeftButton);
+        QCOMPARE(reg->errori.size(), 1);
+        QVERIFY(reg->errori[0].contains(u"ROTTO.PDF"_s));
+        QVERIFY(!p.f->Pagelink->findChild<TFAnteprimaPdf*>());
+        QVERIFY(FileTemporanei().isEmpty());
     }
 };
 
