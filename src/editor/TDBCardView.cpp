@@ -196,10 +196,17 @@ void TDBCardView::AggiornaScheda(int riga)
             b->setChecked(v.toBool());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             QPixmap p;
-            if (v.isValid() && p.loadFromData(v.toByteArray()))
-                l->setPixmap(p.scaledToHeight(std::min(p.height(), 160), Qt::SmoothTransformation));
-            else
+            // Shown whole, fitted into the 150 x 212 of a linked file's picture;
+            // the card grows to hold it and the view scrolls.
+            if (v.isValid() && p.loadFromData(v.toByteArray())) {
+                l->setPixmap(p.width() > 150 || p.height() > 212
+                                 ? p.scaled(150, 212, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : p);
+                l->setMinimumHeight(l->pixmap().height());
+            } else {
                 l->clear();
+                l->setMinimumHeight(1);
+            }
         }
     }
     m_aggiornando = false;

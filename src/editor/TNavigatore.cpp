@@ -68,8 +68,10 @@ void TNavigatore::Esegui(Pulsante p)
                 m_dopoInserimento();
             break;
         case Cancella:
-            if (!t->IsEmpty() || t->Modificabile())
-                t->State() == TStato::Insert ? t->Cancel() : t->Delete();
+            if (t->State() == TStato::Insert)
+                t->Cancel();
+            else if (!t->IsEmpty() && (!m_confermaCancella || m_confermaCancella()))
+                t->Delete();
             break;
         case Modifica: t->Edit(); break;
         case Conferma:

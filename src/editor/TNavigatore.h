@@ -1,6 +1,6 @@
 #pragma once
 // Navigator bar over a data source: move, insert, delete, edit, post,
-// cancel, refresh. Deleting asks nothing.
+// cancel, refresh. Deleting asks nothing unless a confirmation is set.
 #include "editor/TDataSource.h"
 
 #include <QPointer>
@@ -19,6 +19,8 @@ public:
     void Esegui(Pulsante p);
     // Raised after Aggiungi has inserted a record (a view may then focus it).
     void SetDopoInserimento(std::function<void()> f) { m_dopoInserimento = std::move(f); }
+    // Asked before a stored record is deleted; false keeps it.
+    void SetConfermaCancella(std::function<bool()> f) { m_confermaCancella = std::move(f); }
 
 private:
     void AggiornaStato();
@@ -26,4 +28,5 @@ private:
     QPointer<TDataSource> m_sorgente;
     QToolButton* m_bottoni[NumeroPulsanti] = {};
     std::function<void()> m_dopoInserimento;
+    std::function<bool()> m_confermaCancella;
 };

@@ -115,9 +115,9 @@ void TFrameAttesta::CreaAzioni()
             },
             this);
     });
-    // Printing and the exchange with the host program come with their own work.
-    FileStampa->setEnabled(false);
+    // The exchange with the host program comes with its own work.
     FileRecupera->setEnabled(false);
+    CollegaStampa();
 }
 
 void TFrameAttesta::CreaPagine()
@@ -335,7 +335,5 @@ void TFrameAttesta::ApriInModifica(TDataSource* ds)
 {
     ds->Edit();
 }
-
-void TFrameAttesta::FileStampaExecute() {}
 
 void TFrameAttesta::FileRecuperaExecute() {}

@@ -6,6 +6,7 @@
 #include "app/UFrameDocumento.h"
 #include "editor/USceltaFile.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -67,6 +68,8 @@ public:
     bool FileSalvaComeExecute();
     bool FileApriExecute();
     void FileStampaExecute();
+    bool FileSalvaPdfExecute();
+    bool FileFirmaPdfExecute(); // "Salva PDF...": the last print of this tab
     void FileRecuperaExecute();
     // Writes the document; raises EErrore when it cannot.
     void Salva(const QString& percorso, bool aggiornaStato);
@@ -111,6 +114,14 @@ public:
     QAction* FileStampa = nullptr;
     QAction* FileRecupera = nullptr;
     QAction* FileEsporta = nullptr;
+    QAction* FileSalvaPdf = nullptr;
+    QAction* FileFirmaPdf = nullptr;
+
+    // Checks before a print, run after the pending edits are posted and
+    // before the options dialog; returning false cancels the print.
+    std::function<bool()> PrimaDiStampare;
+    // The joined PDF of this tab's last print; empty before the first.
+    const QByteArray& UltimaStampa() const { return m_ultimaStampa; }
 
     TPager* AdvOfficePager1 = nullptr;
     TPager* AdvOfficePager3 = nullptr; // report pages
@@ -139,6 +150,8 @@ public:
 
 private:
     void CreaAzioni();
+    void CollegaStampa();
+    QString NomePdfProposto() const;
     void CreaPagine();
     void CollegaRegole();
     std::unique_ptr<TDocumento> NuovoDocumento();
@@ -157,5 +170,6 @@ private:
     TSceltaFile m_sceltaFile;
     std::unique_ptr<TDocumento> m_documento;
     QString m_ultimaCartella;
+    QByteArray m_ultimaStampa;
     bool m_modificheUtente = false; // typed since the last save or open, not yet posted
 };

@@ -179,6 +179,8 @@ QString TStampa::Esegui(const QStringList& copie)
 
     RimuoviDocumentoUnito(unito);
     UnisciPdf(m_pezzi, unito);
+    if (m_avanza)
+        m_avanza();
     if (m_eventi.Mostra)
         m_eventi.Mostra(unito);
     return unito;
@@ -227,6 +229,8 @@ void TStampa::StampaCopia(const QString& copiaPer)
     m_dati.PrintAttesta.Close();
     m_dati.PrintRispondenza.Close();
     ScriviFileCollegati();
+    if (m_avanza)
+        m_avanza();
 }
 
 TImpaginato TStampa::ImpaginaCopia(const QString& copiaPer)

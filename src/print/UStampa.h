@@ -11,6 +11,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TDati;
 class TReport;
@@ -60,6 +61,11 @@ public:
     TImpaginato ImpaginaCopia(const QString& copiaPer);
 
     const QVector<TPezzo>& Pezzi() const { return m_pezzi; }
+    // Hands the pieces over to the caller, who removes them (for example when
+    // a viewer started from Mostra ends); this run then leaves them alone.
+    QVector<TPezzo> CediPezzi() { return std::exchange(m_pezzi, {}); }
+    // Called after each copy and after the join (a progress window steps).
+    void SetAvanzamento(std::function<void()> avanza) { m_avanza = std::move(avanza); }
     TReport& Report() { return *m_report; }
 
 private:
@@ -74,4 +80,5 @@ private:
     TEventiStampa m_eventi;
     std::unique_ptr<TReport> m_report;
     QVector<TPezzo> m_pezzi;
+    std::function<void()> m_avanza;
 };

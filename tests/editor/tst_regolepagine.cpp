@@ -58,9 +58,10 @@ private slots:
         QCOMPARE(p.f->PageTipologieDeiMateriali->AdvOfficePager2->currentIndex(), 0);
         QCOMPARE(p.f->AdvOfficePager3->count(), 0);
         const auto azioni = p.f->BarraStrumenti->actions();
-        QCOMPARE(azioni.size(), 5);
-        const QStringList testi = {u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"S&tampa"_s, u"Recupera da Quarvo"_s};
-        for (int i = 0; i < 5; ++i)
+        QCOMPARE(azioni.size(), 6);
+        const QStringList testi = {u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"S&tampa"_s, u"Salva PDF..."_s,
+                                   u"Recupera da Quarvo"_s};
+        for (int i = 0; i < 6; ++i)
             QCOMPARE(azioni[i]->text(), testi[i]);
         QCOMPARE(azioni[0]->toolTip(), u"Apri"_s);
         QCOMPARE(azioni[0]->statusTip(), u"Apri un documento"_s);

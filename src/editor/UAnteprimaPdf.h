@@ -1,0 +1,49 @@
+#pragma once
+// The program's own PDF preview, used when the desktop has no program for
+// PDF files: page view, page navigation, zoom, fit width and "Salva PDF...".
+// It holds its own copy of the bytes, so the file it came from may go.
+#include "editor/USceltaFile.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+class QAction;
+class QBuffer;
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QSpinBox;
+class QToolBar;
+
+class TFAnteprimaPdf : public QWidget
+{
+    Q_OBJECT
+public:
+    // `nomeProposto`: full path proposed by "Salva PDF...".
+    TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, const QString& nomeProposto,
+                   QWidget* parent = nullptr);
+    ~TFAnteprimaPdf() override;
+
+    int NumeroPagine() const;
+    int PaginaCorrente() const; // 0-based
+    void VaiAPagina(int pagina);
+    QPdfView* Vista() const { return m_vista; }
+    QAction* AzioneSalva() const { return m_salva; }
+    void SetSceltaFile(TSceltaFile scelta) { m_scelta = std::move(scelta); }
+    void SalvaPdfExecute();
+
+private:
+    void Zoom(double fattore);
+    void AggiornaPagina(int pagina);
+
+    QByteArray m_pdf;
+    QString m_nomeProposto;
+    TSceltaFile m_scelta;
+    QBuffer* m_buffer;
+    QPdfDocument* m_documento;
+    QPdfView* m_vista;
+    QToolBar* m_barra;
+    QSpinBox* m_pagina;
+    QLabel* m_totale;
+    QAction* m_salva = nullptr;
+};
