@@ -72,6 +72,7 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     CreaPagine();
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
+    CollegaImportazioni();
     // What the user types is pending in an unposted record until a save;
     // it still counts as a change, so that closing the tab asks first.
     for (TLegameCampo* legame : findChildren<TLegameCampo*>())
@@ -125,9 +126,8 @@ void TFrameAttesta::CreaAzioni()
             [this] { EseguiProteggendo([this] { FileSalvaExecute(); }, this); });
     connect(FileSalvaCome, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileSalvaComeExecute(); }, this); });
-    // Printing and the exchange with the host program come with their own work.
+    // Printing comes with its own work.
     FileStampa->setEnabled(false);
-    FileRecupera->setEnabled(false);
 }
 
 void TFrameAttesta::CreaPagine()
@@ -318,5 +318,3 @@ void TFrameAttesta::ApriInModifica(TDataSource* ds)
 }
 
 void TFrameAttesta::FileStampaExecute() {}
-
-void TFrameAttesta::FileRecuperaExecute() {}

@@ -28,6 +28,8 @@ class TPaginaLink;
 class TVisibilitaRispondenza;
 class TAvanzamentoFrame;
 class TFileDocumento;
+class TFinestraMessaggi;
+struct TMessaggioFinestra;
 
 class TFrameAttesta : public TFrameDocumento
 {
@@ -85,6 +87,14 @@ public:
     void RiapriRelazioni();
     void ImpostaPagineRispondenza();
 
+    // --- standards wizard, host program, material lists (UFrameAttestaOspite.cpp) ---
+    void AdvToolButton1Click();
+    qint64 GetQuarvoHandle() const;
+    qint64 WMCopyData(const TMessaggioFinestra& messaggio);
+    void ImportaMaterialiExecute();
+    // The frame's own window, to which the host sends its replies.
+    TFinestraMessaggi* Finestra = nullptr;
+
     // The file dialogs of the frame go through this seam (tests answer it).
     void SetSceltaFile(TSceltaFile scelta) { m_sceltaFile = std::move(scelta); }
 
@@ -135,6 +145,7 @@ private:
     void CreaAzioni();
     void CreaPagine();
     void CollegaRegole();
+    void CollegaImportazioni();
     void CaricaLogoPredefinito();
     void ApriInModifica(TDataSource* ds);
     void CreaPaginaRelazione(const QString& nomeBox, const QString& titolo, QChar gruppo);

@@ -261,7 +261,9 @@ void ImportaDichiarazione(TDati& documento, TTabella& risposta)
     a.EmptyTable();
     a.Append();
     const int riga = risposta.RecNo();
-    auto valore = [&](const QString& nome) { return risposta.ValoreRiga(riga, risposta.FieldByName(nome).Indice()); };
+    auto valore = [&](const QString& nome) {
+        return risposta.ValoreRiga(riga, risposta.FieldByName(nome).Indice());
+    };
     for (const QString& nome : {u"Committente"_s, u"Comune"_s, u"Indirizzo"_s})
         a.FieldByName(nome).SetValue(valore(nome));
     const QString tipo = TestoDaAnsi(valore(u"TipoImpianto"_s).toByteArray());

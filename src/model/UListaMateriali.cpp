@@ -17,7 +17,10 @@ namespace {
 // A list larger than this is not a material list.
 constexpr qint64 DimensioneMassima = 32 * 1024 * 1024;
 
-QString Nome(const QString& f) { return QDir::toNativeSeparators(f); }
+QString Nome(const QString& f)
+{
+    return QDir::toNativeSeparators(f);
+}
 
 QString Decodifica(QByteArray testo)
 {
@@ -96,9 +99,10 @@ QVector<QStringList> RigheCsv(const QString& testo, const QString& nome)
         }
     }
     if (virgolette)
-        throw EErrore(u"Il file \"%1\" non è un CSV valido: le virgolette aperte alla riga %2 non si chiudono."_s
-                          .arg(Nome(nome))
-                          .arg(inizioVirgolette));
+        throw EErrore(
+            u"Il file \"%1\" non è un CSV valido: le virgolette aperte alla riga %2 non si chiudono."_s
+                .arg(Nome(nome))
+                .arg(inizioVirgolette));
     if (!valore.isEmpty() || !riga.isEmpty()) {
         riga << valore;
         righe << riga;
@@ -164,9 +168,9 @@ TListaMateriali Leggi(const QVector<QStringList>& righe, const QString& nome, TT
         }
     }
     if (lista.colonne.isEmpty())
-        throw EErrore(u"Nessuna colonna del file \"%1\" è riconosciuta. La prima riga deve nominare le colonne, "
-                      u"per esempio Descrizione, Genere, Marca, Modello."_s
-                          .arg(Nome(nome)));
+        throw EErrore(
+            u"Nessuna colonna del file \"%1\" è riconosciuta. La prima riga deve nominare le colonne, "
+            u"per esempio Descrizione, Genere, Marca, Modello."_s.arg(Nome(nome)));
 
     const int marca = articoli.FindFieldIndex(u"Marca"_s);
     for (qsizetype r = primaRiga + 1; r < righe.size(); ++r) {
@@ -191,10 +195,10 @@ TListaMateriali Leggi(const QVector<QStringList>& righe, const QString& nome, TT
 
 QString CampoPerIntestazione(const QString& intestazione)
 {
-    static const QStringList campi = {u"Descrizione"_s, u"Genere"_s,   u"Marca"_s,           u"Modello"_s,
-                                      u"Caratteristica"_s, u"Caratteristica2"_s, u"Caratteristica3"_s,
-                                      u"Varie1"_s,      u"Varie2"_s,   u"Varie3"_s,          u"Marchio1"_s,
-                                      u"Marchio2"_s,    u"Norme"_s,    u"Altri"_s};
+    static const QStringList campi = {
+        u"Descrizione"_s,     u"Genere"_s,          u"Marca"_s,  u"Modello"_s, u"Caratteristica"_s,
+        u"Caratteristica2"_s, u"Caratteristica3"_s, u"Varie1"_s, u"Varie2"_s,  u"Varie3"_s,
+        u"Marchio1"_s,        u"Marchio2"_s,        u"Norme"_s,  u"Altri"_s};
     static const QList<std::pair<QString, QString>> sinonimi = {
         {u"Tipologia"_s, u"Genere"_s}, {u"Costruttore"_s, u"Marca"_s}, {u"Codice"_s, u"Modello"_s}};
     const QString h = intestazione.trimmed();

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int PrimaNorma = 3;  // column D
+constexpr int PrimaNorma = 3;   // column D
 constexpr int UltimaNorma = 15; // column P
 
 QString Cella(TTabella& t, int riga, int campo)

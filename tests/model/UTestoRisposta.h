@@ -22,7 +22,12 @@ inline QByteArray TestoRisposta(const QStringList& campi, const QList<QStringLis
     for (const QStringList& r : righe) {
         for (const QString& v : r) {
             if (v != Null())
-                t += "\"" + QString(v).replace(QStringLiteral("%"), QStringLiteral("%%")).replace(QStringLiteral("\""), QStringLiteral("\"\"")).toUtf8() + "\"";
+                t += "\"" +
+                     QString(v)
+                         .replace(QStringLiteral("%"), QStringLiteral("%%"))
+                         .replace(QStringLiteral("\""), QStringLiteral("\"\""))
+                         .toUtf8() +
+                     "\"";
             t += ",";
         }
         t += "\r\n";

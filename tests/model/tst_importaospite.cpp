@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kArticolo = {u"Descrizione"_s, u"Genere"_s,   u"Marca"_s, u"Modello"_s,
+const QStringList kArticolo = {u"Descrizione"_s,    u"Genere"_s,   u"Marca"_s,   u"Modello"_s,
                                u"Caratteristica"_s, u"Marchio1"_s, u"Marchio2"_s};
 
 std::unique_ptr<TDati> Documento()
@@ -98,7 +98,8 @@ private slots:
             << QList<QStringList>{{u"tratto 1"_s, u"K1"_s, u"ABB"_s, u"S201"_s, u""_s, u"CE"_s, u""_s},
                                   {u"tratto 2"_s, u"K1"_s, u"ABB"_s, u"S201"_s, Null(), u"CE"_s, Null()},
                                   {u"tratto 3"_s, u"K1"_s, u"ABB"_s, u"S202"_s, u""_s, u"CE"_s, u""_s}}
-            << QStringList{u"Desc K1|K1|ABB|S201|CE||N1|F1"_s, u"Desc K1|K1|ABB|S202|CE||N1|F1"_s} << QString();
+            << QStringList{u"Desc K1|K1|ABB|S201|CE||N1|F1"_s, u"Desc K1|K1|ABB|S202|CE||N1|F1"_s}
+            << QString();
     }
     void materiali()
     {
@@ -148,10 +149,10 @@ private slots:
         f.FieldByName(u"Riferimento"_s).SetAsString(u"vecchio"_s);
         f.FieldByName(u"Oggetto"_s).SetAsString(u"resta"_s);
         f.Post();
-        const QByteArray testo = TestoRisposta(
-            {u"riferimento"_s, u"Committente"_s, u"Commessa"_s, u"CAPComune"_s, u"Citta"_s},
-            {{u"R-12"_s, u"Rossi \"Mario\", 50%"_s, u"C-9"_s, u"calcolato"_s, Null()},
-             {u"seconda"_s, u"ignorata"_s, u""_s, u""_s, u""_s}});
+        const QByteArray testo =
+            TestoRisposta({u"riferimento"_s, u"Committente"_s, u"Commessa"_s, u"CAPComune"_s, u"Citta"_s},
+                          {{u"R-12"_s, u"Rossi \"Mario\", 50%"_s, u"C-9"_s, u"calcolato"_s, Null()},
+                           {u"seconda"_s, u"ignorata"_s, u""_s, u""_s, u""_s}});
         f.Edit();
         f.FieldByName(u"Citta"_s).SetAsString(u"Pisa"_s);
         QVERIFY(ImportaRisposta(*d, 1, testo));
@@ -185,8 +186,9 @@ private slots:
         a.Post();
         QVERIFY(ImportaRisposta(
             *d, 3,
-            TestoRisposta({u"Committente"_s, u"Comune"_s, u"Indirizzo"_s, u"TipoImpianto"_s, u"DescrLavori"_s},
-                          {{u"Bianchi"_s, u"Lucca"_s, u"Via Roma 1"_s, tipo, u"Nuovo impianto"_s}})));
+            TestoRisposta(
+                {u"Committente"_s, u"Comune"_s, u"Indirizzo"_s, u"TipoImpianto"_s, u"DescrLavori"_s},
+                {{u"Bianchi"_s, u"Lucca"_s, u"Via Roma 1"_s, tipo, u"Nuovo impianto"_s}})));
         QCOMPARE(a.RecordCount(), 1);
         QCOMPARE(a.State(), TStato::Browse);
         QCOMPARE(a.FieldByName(u"Committente"_s).AsString(), u"Bianchi"_s);
@@ -241,7 +243,8 @@ private slots:
                 ImportaRisposta(*d, tipo, testo);
                 QFAIL("nessun errore");
             } catch (const EErrore& e) {
-                QVERIFY2(e.Messaggio().startsWith(inizio) && !e.Messaggio().isEmpty(), qPrintable(e.Messaggio()));
+                QVERIFY2(e.Messaggio().startsWith(inizio) && !e.Messaggio().isEmpty(),
+                         qPrintable(e.Messaggio()));
             }
             // The reply is read before anything is touched.
             QCOMPARE(d->TArticoliNota.RecordCount(), 1);

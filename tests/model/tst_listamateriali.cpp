@@ -42,12 +42,15 @@ private slots:
             << QByteArray("Descrizione,Genere,Marca,Modello\nCavo FG16OR16,FG16OR16,Prysmian,3G2.5\n")
             << QStringList{u"Cavo FG16OR16|FG16OR16|Prysmian|3G2.5"_s} << QStringList{} << 0;
         QTest::newRow("Windows-1252 con punto e virgola e intestazioni italiane")
-            << QByteArray("Descrizione;Tipologia;Costruttore;Codice\r\nPresa \xe0 incasso;PRESA;BTicino;AM5440\r\n")
+            << QByteArray(
+                   "Descrizione;Tipologia;Costruttore;Codice\r\nPresa \xe0 incasso;PRESA;BTicino;AM5440\r\n")
             << QStringList{u"Presa à incasso|PRESA|BTicino|AM5440"_s} << QStringList{} << 0;
         QTest::newRow("BOM, virgolette, separatori e a capo nei valori")
-            << QByteArray("\xEF\xBB\xBF descrizione ;GENERE;marca;modello\r\n\"Quadro \"\"QD1\"\"; 12 moduli,\nIP40\";"
+            << QByteArray("\xEF\xBB\xBF descrizione ;GENERE;marca;modello\r\n\"Quadro \"\"QD1\"\"; 12 "
+                          "moduli,\nIP40\";"
                           "QUADRODOM;\"Gewiss\";\"GW 40\"\r\n")
-            << QStringList{u"Quadro \"QD1\"; 12 moduli,\nIP40|QUADRODOM|Gewiss|GW 40"_s} << QStringList{} << 0;
+            << QStringList{u"Quadro \"QD1\"; 12 moduli,\nIP40|QUADRODOM|Gewiss|GW 40"_s} << QStringList{}
+            << 0;
         QTest::newRow("colonne sconosciute elencate, righe vuote saltate")
             << QByteArray("Descrizione,Prezzo,Marca,,Quantità,\n\nA,1,B,,2,\n ,, ,,,\nC,2,,x,3,\n")
             << QStringList{u"A||B|"_s, u"C|||"_s}
@@ -78,7 +81,8 @@ private slots:
         QTest::addColumn<QByteArray>("testo");
         QTest::addColumn<QString>("parola");
         QTest::newRow("vuoto") << QByteArray("\r\n \r\n") << u"vuoto"_s;
-        QTest::newRow("nessuna colonna riconosciuta") << QByteArray("Articolo;Prezzo\nA;1\n") << u"riconosciuta"_s;
+        QTest::newRow("nessuna colonna riconosciuta")
+            << QByteArray("Articolo;Prezzo\nA;1\n") << u"riconosciuta"_s;
         QTest::newRow("virgolette non chiuse") << QByteArray("Marca\n\"ABB\n\nx\n") << u"riga 2"_s;
     }
     void errori()
