@@ -4,6 +4,7 @@
 #include "ui_UAnteprimaMateriali.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -37,6 +38,7 @@ TFAnteprimaMateriali::TFAnteprimaMateriali(const QString& file, const TListaMate
     }
     articoli.First();
     ui->grigliaArticoli->setModel(modello);
+    ui->grigliaArticoli->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     ui->grigliaArticoli->resizeColumnsToContents();
 
     QString riepilogo = lista.righe == 1 ? u"1 articolo letto."_s : u"%1 articoli letti."_s.arg(lista.righe);

@@ -53,6 +53,9 @@ TFWizardNorme::TFWizardNorme(QWidget* parent)
     m_q2->setHorizontalHeaderLabels({u"Descrizione"_s});
     ui->DBGrid1->setModel(m_q1);
     ui->DBGrid2->setModel(m_q2);
+    // Rows as tall as the text, so that a long list shows more of itself.
+    for (QTableView* g : {ui->DBGrid1, ui->DBGrid2})
+        g->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
 
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(ui->DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2DblClick(); });
