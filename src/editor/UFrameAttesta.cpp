@@ -50,6 +50,7 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     CreaPagine();
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
+    CollegaImportazioni();
     // What the user types is pending in an unposted record until a save;
     // it still counts as a change, so that closing the tab asks first.
     for (TLegameCampo* legame : findChildren<TLegameCampo*>())
@@ -115,8 +116,6 @@ void TFrameAttesta::CreaAzioni()
             },
             this);
     });
-    // The exchange with the host program comes with its own work.
-    FileRecupera->setEnabled(false);
     CollegaStampa();
 }
 
@@ -336,4 +335,3 @@ void TFrameAttesta::ApriInModifica(TDataSource* ds)
     ds->Edit();
 }
 
-void TFrameAttesta::FileRecuperaExecute() {}

@@ -29,6 +29,8 @@ class TPaginaCertificato;
 class TPaginaLink;
 class TAvanzamentoFrame;
 class TDocumento;
+class TFinestraMessaggi;
+struct TMessaggioFinestra;
 
 class TFrameAttesta : public TFrameDocumento
 {
@@ -94,6 +96,14 @@ public:
     void RiapriRelazioni();
     void ImpostaPagineRispondenza();
 
+    // --- standards wizard, host program, material lists (UFrameAttestaOspite.cpp) ---
+    void AdvToolButton1Click();
+    qint64 GetQuarvoHandle() const;
+    qint64 WMCopyData(const TMessaggioFinestra& messaggio);
+    void ImportaMaterialiExecute();
+    // The frame's own window, to which the host sends its replies.
+    TFinestraMessaggi* Finestra = nullptr;
+
     // The file dialogs of the frame go through this seam (tests answer it).
     void SetSceltaFile(TSceltaFile scelta) { m_sceltaFile = std::move(scelta); }
 
@@ -157,6 +167,7 @@ private:
     std::unique_ptr<TDocumento> NuovoDocumento();
     void Adotta(std::unique_ptr<TDocumento> documento);
     void DopoApertura();
+    void CollegaImportazioni();
     void ApriInModifica(TDataSource* ds);
     void CreaPaginaRelazione(const QString& nomeBox, const QString& titolo, QChar gruppo);
     void ChiudiPaginaRelazione(const QString& nomeBox);

@@ -1,0 +1,94 @@
+// The exchange with the host design program Quarvo: the request from the
+// page the user is on, and the import of whatever the host sends to the
+// frame's own window.
+#include "editor/UFrameAttesta.h"
+
+#include "app/UMessaggi.h"
+#include "editor/TPager.h"
+#include "editor/UPaginaConformita.h"
+#include "editor/UPaginaMateriali.h"
+#include "editor/UTabDettagliata.h"
+#include "model/UDati.h"
+#include "model/UImportaOspite.h"
+#include "platform/TFileIni.h"
+#include "platform/TFinestraMessaggi.h"
+#include "platform/UCartelle.h"
+#include "platform/UFinestre.h"
+
+#include <QAction>
+
+using namespace Qt::StringLiterals;
+
+void TFrameAttesta::CollegaImportazioni()
+{
+    Finestra = new TFinestraMessaggi(this);
+    Finestra->setObjectName(u"Finestra"_s);
+    Finestra->Gestore = [this](const TMessaggioFinestra& m) -> qint64 {
+        return m.Messaggio == WM_COPYDATA ? WMCopyData(m) : 0;
+    };
+    Finestra->Visibile = [this] { return isVisible(); };
+    connect(FileRecupera, &QAction::triggered, this,
+            [this] { EseguiProteggendo([this] { FileRecuperaExecute(); }, this); });
+    connect(PageDichiarazioneDiConformita->ui.AdvToolButton1, &QToolButton::clicked, this,
+            [this] { EseguiProteggendo([this] { AdvToolButton1Click(); }, this); });
+    connect(PageTipologieDeiMateriali->TabDettagliata->ui.bImportaMateriali, &QPushButton::clicked, this,
+            [this] { EseguiProteggendo([this] { ImportaMaterialiExecute(); }, this); });
+}
+
+qint64 TFrameAttesta::GetQuarvoHandle() const
+{
+    const TFileIni istanza(CartellaUtente() + u"/Istanza.txt"_s);
+    const QString valore = istanza.LeggiStringa(u"Quarvo"_s, u"Handle"_s, QString()).trimmed();
+    bool ok = false;
+    const qint64 maniglia = valore.startsWith(u"0x"_s, Qt::CaseInsensitive)
+                                ? valore.mid(2).toLongLong(&ok, 16)
+                                : valore.toLongLong(&ok, 10);
+    return ok && maniglia > 0 ? maniglia : 0;
+}
+
+void TFrameAttesta::FileRecuperaExecute()
+{
+    if (DomandaConferma(u"La seguente procedura cancellerà tutte le modifiche apportate a questa pagina.\n"
+                        u"Vuoi veramente risincronizzare?"_s,
+                        TRisposta::No, this) != TRisposta::Si)
+        return;
+    const qint64 ospite = GetQuarvoHandle();
+    if (ospite == 0)
+        return;
+    TTipoOspite tipo;
+    switch (AdvOfficePager1->currentIndex()) {
+    case PaginaFrontespizio:
+        tipo = TTipoOspite::Frontespizio;
+        break;
+    case PaginaMateriali:
+        if (PageTipologieDeiMateriali->AdvOfficePager2->currentWidget() !=
+            PageTipologieDeiMateriali->TabDettagliata)
+            return;
+        tipo = TTipoOspite::Materiali;
+        break;
+    case PaginaConformita:
+        tipo = TTipoOspite::Dichiarazione;
+        break;
+    default:
+        return;
+    }
+    if (!Finestra || Finestra->Maniglia() == 0)
+        return;
+    // The host may answer inside this call; the reply then lands in
+    // WMCopyData before it returns. The result means nothing.
+    InviaCopyData(ospite, Finestra->Maniglia(), quint64(tipo), QByteArray(1, '\0'));
+}
+
+qint64 TFrameAttesta::WMCopyData(const TMessaggioFinestra& messaggio)
+{
+    if (!Dati())
+        return 0;
+    EseguiProteggendo(
+        [&] {
+            // The cover stays in edit, unposted: it still counts as a change.
+            if (ImportaRisposta(*Dati(), messaggio.LParam, messaggio.Dati))
+                m_modificheUtente = true;
+        },
+        this);
+    return 0;
+}
