@@ -2,6 +2,7 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TDBCheckBox.h"
+#include "editor/UControlloDocumento.h"
 #include "editor/TDBGrid.h"
 #include "editor/TDBImage.h"
 #include "editor/TDBMemo.h"
@@ -72,6 +73,7 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     CreaPagine();
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
+    new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // What the user types is pending in an unposted record until a save;
     // it still counts as a change, so that closing the tab asks first.
     for (TLegameCampo* legame : findChildren<TLegameCampo*>())

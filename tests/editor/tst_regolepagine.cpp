@@ -53,9 +53,11 @@ private slots:
         QCOMPARE(p.f->PageTipologieDeiMateriali->AdvOfficePager2->currentIndex(), 0);
         QCOMPARE(p.f->AdvOfficePager3->count(), 0);
         const auto azioni = p.f->BarraStrumenti->actions();
-        QCOMPARE(azioni.size(), 5);
-        const QStringList testi = {u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"S&tampa"_s, u"Recupera da Quarvo"_s};
-        for (int i = 0; i < 5; ++i)
+        // "Controlla" comes before the print it prepares.
+        const QStringList testi = {u"&Apri..."_s, u"&Salva"_s,           u"Salva come"_s,
+                                   u"Controlla"_s, u"S&tampa"_s,         u"Recupera da Quarvo"_s};
+        QCOMPARE(azioni.size(), testi.size());
+        for (int i = 0; i < testi.size(); ++i)
             QCOMPARE(azioni[i]->text(), testi[i]);
         QCOMPARE(azioni[0]->toolTip(), u"Apri"_s);
         QCOMPARE(azioni[0]->statusTip(), u"Apri un documento"_s);
