@@ -43,7 +43,7 @@ R ProvinciaSoppressa(const QString& v, const TElencoProvince& p)
 
 R Obbligatorio(const TRecordLetto& r, const TContesto&, const QString& campo)
 {
-    return r.Testo(campo).isEmpty() ? R(QString()) : Ok;
+    return r.Vuoto(campo) ? R(QString()) : Ok;
 }
 
 R DataPresente(const TRecordLetto& r, const TContesto&, const QString& campo)

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QVariant>
 #include <span>
+#include <vector>
 
 class TTabella;
 
@@ -24,12 +25,20 @@ enum class TAmbito {
     Relazioni         // the technical reports ticked on the cover
 };
 
+// Field positions found by name, kept over the records of one table.
+using TIndiciCampi = std::vector<std::pair<QString, int>>;
+
 // One record as it stands, also while it is edited or inserted.
 class TRecordLetto
 {
 public:
-    TRecordLetto(TTabella& tabella, int riga) : m_t(tabella), m_riga(riga) {}
+    // `indici` caches the field positions over the records of one table.
+    TRecordLetto(TTabella& tabella, int riga, TIndiciCampi* indici = nullptr)
+        : m_t(tabella), m_riga(riga), m_indici(indici)
+    {
+    }
     QString Testo(const QString& campo) const; // trimmed
+    bool Vuoto(const QString& campo) const;    // null or blanks only
     bool Vero(const QString& campo) const;
     QDate Data(const QString& campo) const;
     int Riga() const { return m_riga; }
@@ -38,6 +47,7 @@ private:
     QVariant Valore(const QString& campo) const;
     TTabella& m_t;
     int m_riga; // -1: the current record
+    TIndiciCampi* m_indici;
 };
 
 struct TContesto

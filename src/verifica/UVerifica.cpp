@@ -38,9 +38,32 @@ bool CiSonoErrori(const QList<TProblema>& problemi)
 
 QVariant TRecordLetto::Valore(const QString& campo) const
 {
-    if (m_riga >= 0)
+    if (m_riga < 0)
+        return m_t.FieldByName(campo).Value();
+    if (!m_indici)
         return m_t.ValoreRiga(m_riga, m_t.FindFieldIndex(campo));
-    return m_t.FieldByName(campo).Value();
+    // Found by the name's storage, as the rules pass the same strings for
+    // every record. The cache keeps a copy of each name, so its storage
+    // cannot be freed and reused by another name meanwhile.
+    for (const auto& [nome, indice] : *m_indici)
+        if (nome.constData() == campo.constData())
+            return m_t.ValoreRiga(m_riga, indice);
+    m_indici->emplace_back(campo, m_t.FindFieldIndex(campo));
+    return m_t.ValoreRiga(m_riga, m_indici->back().second);
+}
+
+bool TRecordLetto::Vuoto(const QString& campo) const
+{
+    const QVariant v = Valore(campo);
+    if (v.typeId() != QMetaType::QByteArray)
+        return v.toString().trimmed().isEmpty();
+    // Windows-1252 bytes: blanks are ASCII white space and the no-break space.
+    // Read in place: no copy, no detach.
+    const QByteArray& testo = *static_cast<const QByteArray*>(v.constData());
+    for (const char c : testo)
+        if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == char(0xA0)))
+            return false;
+    return true;
 }
 
 QString TRecordLetto::Testo(const QString& campo) const
@@ -143,8 +166,11 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
     {
         TTabella& rel = dati.TRelazione;
         const int gruppo = rel.FindFieldIndex(u"Gruppo"_s);
-        for (int i = 0; i < rel.RecordCount(); ++i)
-            c.gruppiConRighe.insert(TestoDaAnsi(rel.ValoreRiga(i, gruppo).toByteArray()).trimmed());
+        for (int i = 0; i < rel.RecordCount(); ++i) {
+            const QByteArray g = rel.ValoreRiga(i, gruppo).toByteArray().trimmed();
+            if (g.size() == 1)
+                c.gruppiConRighe.insert(QString(QChar(g[0])));
+        }
     }
     if (m_province.Vuoto())
         problemi.append({{}, {}, TPaginaVerifica::Frontespizio, TGravita::Avviso,
@@ -153,14 +179,23 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
                              : m_province.Errore() + u" Le province non sono controllate."_s});
 
     const auto regole = RegoleVerifica();
-    auto controlla = [&](const TRegola& r, const TParte& parte, const TRecordLetto& rec, const QString& prefisso) {
-        const QString campo = QString::fromUtf16(r.campo);
-        if (r.seVero && !rec.Vero(QString::fromUtf16(r.seVero)))
+    // Field names made once, not once per record.
+    QList<QString> campi, caselle;
+    for (const TRegola& r : regole) {
+        campi.append(QString::fromUtf16(r.campo));
+        caselle.append(r.seVero ? QString::fromUtf16(r.seVero) : QString());
+    }
+    // `numero`: the record's number in a table of many records, 0 otherwise.
+    auto controlla = [&](const TRegola& r, const TParte& parte, const TRecordLetto& rec, int numero) {
+        const qsizetype i = &r - regole.data();
+        const QString& campo = campi[i];
+        if (r.seVero && !rec.Vero(caselle[i]))
             return;
         const auto trovato = r.record ? r.record(rec, c, campo) : r.valore(rec.Testo(campo), m_province);
         if (trovato)
             problemi.append({TabellaAmbito(r.ambito), campo, parte.pagina, r.gravita,
-                             prefisso + Formatta(r, *trovato), rec.Riga()});
+                             (numero ? Prefisso(r.ambito, rec, numero) : QString()) + Formatta(r, *trovato),
+                             rec.Riga()});
     };
 
     // Rules in their table order; the rules of a table with many records run
@@ -176,20 +211,23 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
         if (!parte.applica || fatto[int(ambito)])
             continue;
         if (!parte.molti) {
-            controlla(r, parte, TRecordLetto(*parte.tabella, -1), {});
+            controlla(r, parte, TRecordLetto(*parte.tabella, -1), 0);
             continue;
         }
         fatto[int(ambito)] = true;
         TTabella& t = *parte.tabella;
         const int n = t.RecordCount();
+        QList<const TRegola*> proprie;
+        for (const TRegola& ra : regole)
+            if (ra.ambito == ambito)
+                proprie.append(&ra);
+        TIndiciCampi indici;
         auto tutte = [&](const TRecordLetto& rec, int numero) {
-            const QString prefisso = Prefisso(ambito, rec, numero);
-            for (const TRegola& ra : regole)
-                if (ra.ambito == ambito)
-                    controlla(ra, parte, rec, prefisso);
+            for (const TRegola* ra : proprie)
+                controlla(*ra, parte, rec, numero);
         };
         for (int i = 0; i < n; ++i)
-            tutte(TRecordLetto(t, i), i + 1);
+            tutte(TRecordLetto(t, i, &indici), i + 1);
         // A record being inserted is not among the rows yet.
         if (t.State() == TStato::Insert)
             tutte(TRecordLetto(t, -1), n + 1);
