@@ -50,7 +50,8 @@ TDialogoVerifica::TDialogoVerifica(const QList<TProblema>& problemi, TModo modo,
     ui->lvProblemi->header()->setStretchLastSection(true);
     if (!problemi.isEmpty())
         ui->lvProblemi->setCurrentItem(ui->lvProblemi->topLevelItem(0));
-    connect(ui->lvProblemi, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* v) { DoppioClick(v); });
+    // A double click, or Enter on a row, goes to the field.
+    connect(ui->lvProblemi, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* v) { DoppioClick(v); });
     ui->lbSuggerimento->setVisible(!problemi.isEmpty());
 
     const QString riepilogo = Riepilogo(problemi);

@@ -191,6 +191,24 @@ private slots:
         QCOMPARE(f->Modificato(), false);
     }
 
+    void invioSullaRiga()
+    {
+        // From the keyboard: arrows to the row, Enter goes to the field.
+        TFrameAttesta* f = m_prova->f;
+        Apri(EsempioSbagliato());
+        Mostra();
+        AlDialogo([](TDialogoVerifica* d) {
+            auto* lista = d->findChild<QTreeWidget*>(u"lvProblemi"_s);
+            lista->setFocus();
+            for (int i = 0; i < d->RigaDi(u"TAttesta"_s, u"Industriale"_s); ++i)
+                QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Return);
+        });
+        f->findChild<QAction*>(u"FileControlla"_s)->trigger();
+        QCOMPARE(f->AdvOfficePager1->currentIndex(), int(TFrameAttesta::PaginaConformita));
+        QCOMPARE(m_prova->pagina->focusWidget(), f->PageDichiarazioneDiConformita->ui.cbIndustriale);
+    }
+
     void chiudiNonSposta()
     {
         TFrameAttesta* f = m_prova->f;
