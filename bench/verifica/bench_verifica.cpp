@@ -43,8 +43,9 @@ const QString& FileGrande()
         // All eight report groups ticked, each with lines.
         TTabella& f = dati->TFrontespizio;
         f.Edit();
-        for (auto c : {u"RelazioneTecnica", u"RelazioneDiRispondenza", u"VerificheEProve", u"ScadenziarioVerifiche",
-                       u"ManutenzioneImpianto", u"RelazioneProgetto", u"SpecificheTecniche", u"PianoOperativo"})
+        for (auto c :
+             {u"RelazioneTecnica", u"RelazioneDiRispondenza", u"VerificheEProve", u"ScadenziarioVerifiche",
+              u"ManutenzioneImpianto", u"RelazioneProgetto", u"SpecificheTecniche", u"PianoOperativo"})
             f.FieldByName(QString::fromUtf16(c)).SetAsBoolean(true);
         f.Post();
         TTabella& r = dati->TRelazione;

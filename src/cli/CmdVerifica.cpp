@@ -31,9 +31,9 @@ QByteArray Stringa(const QString& s)
 QByteArray Problema(const QString& tabella, const QString& campo, const QString& pagina, TGravita gravita,
                     const QString& messaggio)
 {
-    return "{\"tabella\": " + Stringa(tabella) + ", \"campo\": " + Stringa(campo) + ", \"pagina\": " +
-           Stringa(pagina) + ", \"gravita\": " + Stringa(NomeGravita(gravita)) + ", \"messaggio\": " +
-           Stringa(messaggio) + "}";
+    return "{\"tabella\": " + Stringa(tabella) + ", \"campo\": " + Stringa(campo) +
+           ", \"pagina\": " + Stringa(pagina) + ", \"gravita\": " + Stringa(NomeGravita(gravita)) +
+           ", \"messaggio\": " + Stringa(messaggio) + "}";
 }
 
 int Verifica(const QStringList& a)
@@ -76,11 +76,12 @@ int Verifica(const QStringList& a)
     return errori ? 2 : problemi.isEmpty() ? 0 : 1;
 }
 
-TRegistraComando regVerifica(u"verifica"_s,
-                             {u"verifica FILE"_s,
-                              u"controlla i dati del documento e stampa i problemi in JSON: uscita 0 se non ce "
-                              u"ne sono, 1 se solo avvisi, 2 se c'è un errore, 3 se il file non è un documento "
-                              u"leggibile; non scrive nulla"_s,
-                              Verifica});
+TRegistraComando
+    regVerifica(u"verifica"_s,
+                {u"verifica FILE"_s,
+                 u"controlla i dati del documento e stampa i problemi in JSON: uscita 0 se non ce "
+                 u"ne sono, 1 se solo avvisi, 2 se c'è un errore, 3 se il file non è un documento "
+                 u"leggibile; non scrive nulla"_s,
+                 Verifica});
 
 } // namespace

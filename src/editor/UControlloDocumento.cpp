@@ -53,7 +53,8 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     // Before "Stampa": check first, then print.
     frame->BarraStrumenti->insertAction(frame->FileStampa, m_azione);
     frame->addAction(m_azione);
-    connect(m_azione, &QAction::triggered, this, [this] { EseguiProteggendo([this] { Controlla(); }, m_frame); });
+    connect(m_azione, &QAction::triggered, this,
+            [this] { EseguiProteggendo([this] { Controlla(); }, m_frame); });
 
     for (TDBEdit* edit : frame->findChildren<TDBEdit*>()) {
         const QString tabella = TabellaDaSorgente(edit->property("sorgente").toString());
@@ -61,7 +62,8 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
         if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
             continue;
         edit->setProperty("suggerimentoOriginale", edit->toolTip());
-        connect(edit, &QLineEdit::textChanged, this, [this, edit, tabella, campo] { Segna(edit, tabella, campo); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit, tabella, campo] { Segna(edit, tabella, campo); });
     }
 }
 
@@ -96,7 +98,8 @@ QWidget* EditorDelCampo(QWidget* pagina, const QString& tabella, const QString& 
 {
     for (QWidget* w : pagina->findChildren<QWidget*>()) {
         if (TabellaDaSorgente(w->property("sorgente").toString()) == tabella &&
-            w->property("campo").toString().compare(campo, Qt::CaseInsensitive) == 0 && w->isVisibleTo(pagina))
+            w->property("campo").toString().compare(campo, Qt::CaseInsensitive) == 0 &&
+            w->isVisibleTo(pagina))
             return w;
     }
     return nullptr;

@@ -51,7 +51,8 @@ TDialogoVerifica::TDialogoVerifica(const QList<TProblema>& problemi, TModo modo,
     if (!problemi.isEmpty())
         ui->lvProblemi->setCurrentItem(ui->lvProblemi->topLevelItem(0));
     // A double click, or Enter on a row, goes to the field.
-    connect(ui->lvProblemi, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* v) { DoppioClick(v); });
+    connect(ui->lvProblemi, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* v) { DoppioClick(v); });
     ui->lbSuggerimento->setVisible(!problemi.isEmpty());
 
     const QString riepilogo = Riepilogo(problemi);

@@ -90,7 +90,7 @@ std::optional<QString> ErroreCodiceFiscale(const QString& valore)
 
     // Check character: odd places (1st, 3rd, ...) through their own table,
     // even places by their value; digits count as the letters of the same rank.
-    static constexpr int kDispari[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18,
+    static constexpr int kDispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                                          20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     int somma = 0;
     for (int i = 0; i < 15; ++i) {

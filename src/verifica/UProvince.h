@@ -12,9 +12,9 @@ public:
     struct TProvincia
     {
         QString Sigla;
-        QString Nome;          // first name of the list
+        QString Nome; // first name of the list
         bool Attuale = true;
-        QString SostituitaDa;  // abbreviations that took over, for one no longer in use
+        QString SostituitaDa; // abbreviations that took over, for one no longer in use
     };
 
     TElencoProvince() = default;

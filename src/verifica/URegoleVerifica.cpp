@@ -108,9 +108,9 @@ R NotaVuota(const TRecordLetto& r, const TContesto& c, const QString&)
 }
 
 // Cover boxes of the eight report groups, A to H.
-constexpr const char16_t* kGruppi[] = {u"RelazioneTecnica",     u"RelazioneDiRispondenza", u"VerificheEProve",
-                                       u"ScadenziarioVerifiche", u"ManutenzioneImpianto",   u"RelazioneProgetto",
-                                       u"SpecificheTecniche",   u"PianoOperativo"};
+constexpr const char16_t* kGruppi[] = {
+    u"RelazioneTecnica",     u"RelazioneDiRispondenza", u"VerificheEProve",    u"ScadenziarioVerifiche",
+    u"ManutenzioneImpianto", u"RelazioneProgetto",      u"SpecificheTecniche", u"PianoOperativo"};
 
 R RelazioneSenzaRighe(const TRecordLetto& r, const TContesto& c, const QString& campo)
 {
@@ -249,8 +249,7 @@ const TRegola kRegole[] = {
      u"spuntare le voci della nota semplificata."},
     {NotaSemplificata, u"Documentazione", u"Altra", Obbligatorio, nullptr, A,
      u"È spuntata \"Altra documentazione\": elencare i componenti che ne sono dotati."},
-    {Articolo, u"Norme", nullptr, Obbligatorio, nullptr, A,
-     u"mancano le norme di riferimento."},
+    {Articolo, u"Norme", nullptr, Obbligatorio, nullptr, A, u"mancano le norme di riferimento."},
 
     // Technical reports
     {Relazioni, kGruppi[0], nullptr, RelazioneSenzaRighe, nullptr, A,
@@ -271,7 +270,8 @@ const TRegola kRegole[] = {
      u"Il \"Piano Operativo di Sicurezza\" è tra i documenti allegati ma non ha righe."},
 
     // Switchboard certificates
-    {Quadro, u"NumeroIdentificazione", nullptr, Obbligatorio, nullptr, E, u"manca il numero di identificazione."},
+    {Quadro, u"NumeroIdentificazione", nullptr, Obbligatorio, nullptr, E,
+     u"manca il numero di identificazione."},
     {Quadro, u"CorrenteNominale", nullptr, Obbligatorio, nullptr, E, u"manca la corrente nominale."},
     {Quadro, u"TensioneNominale", nullptr, Obbligatorio, nullptr, E, u"manca la tensione nominale."},
 };
@@ -287,15 +287,21 @@ QString TabellaAmbito(TAmbito ambito)
 {
     switch (ambito) {
     case Frontespizio:
-    case Relazioni: return u"TFrontespizio"_s;
-    case Conformita: return u"TAttesta"_s;
+    case Relazioni:
+        return u"TFrontespizio"_s;
+    case Conformita:
+        return u"TAttesta"_s;
     case Rispondenza:
     case Perito:
-    case Ing: return u"TRispondenza"_s;
+    case Ing:
+        return u"TRispondenza"_s;
     case Nota:
-    case NotaSemplificata: return u"TMateriale"_s;
-    case Articolo: return u"TArticoliNota"_s;
-    case Quadro: return u"TQuadri"_s;
+    case NotaSemplificata:
+        return u"TMateriale"_s;
+    case Articolo:
+        return u"TArticoliNota"_s;
+    case Quadro:
+        return u"TQuadri"_s;
     }
     return {};
 }

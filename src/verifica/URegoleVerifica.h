@@ -35,8 +35,7 @@ public:
     // `indici` caches the field positions over the records of one table.
     TRecordLetto(TTabella& tabella, int riga, TIndiciCampi* indici = nullptr)
         : m_t(tabella), m_riga(riga), m_indici(indici)
-    {
-    }
+    {}
     QString Testo(const QString& campo) const; // trimmed
     bool Vuoto(const QString& campo) const;    // null or blanks only
     bool Vero(const QString& campo) const;
@@ -60,7 +59,8 @@ struct TContesto
 
 // Both kinds of test return what they found wrong (possibly an empty text),
 // or nothing when the rule is met.
-using TTestRecord = std::optional<QString> (*)(const TRecordLetto& r, const TContesto& c, const QString& campo);
+using TTestRecord = std::optional<QString> (*)(const TRecordLetto& r, const TContesto& c,
+                                               const QString& campo);
 // A test of the field's own text; an empty text passes (a missing value is
 // another rule's business). These also run while the user types.
 using TTestValore = std::optional<QString> (*)(const QString& valore, const TElencoProvince& province);

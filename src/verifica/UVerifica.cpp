@@ -16,14 +16,22 @@ QString NomeGravita(TGravita gravita)
 QString TitoloPagina(TPaginaVerifica pagina)
 {
     switch (pagina) {
-    case TPaginaVerifica::Frontespizio: return u"Frontespizio"_s;
-    case TPaginaVerifica::Conformita: return u"Dichiarazione di conformità"_s;
-    case TPaginaVerifica::RispondenzaPerito: return u"Dichiarazione di rispondenza professionista"_s;
-    case TPaginaVerifica::RispondenzaIng: return u"Dichiarazione di rispondenza"_s;
-    case TPaginaVerifica::Materiali: return u"Tipologie dei materiali"_s;
-    case TPaginaVerifica::Relazioni: return u"Relazioni tecniche verifiche e manutenzione"_s;
-    case TPaginaVerifica::Certificato: return u"Certificato conformità quadro"_s;
-    case TPaginaVerifica::Link: return u"Link esterni"_s;
+    case TPaginaVerifica::Frontespizio:
+        return u"Frontespizio"_s;
+    case TPaginaVerifica::Conformita:
+        return u"Dichiarazione di conformità"_s;
+    case TPaginaVerifica::RispondenzaPerito:
+        return u"Dichiarazione di rispondenza professionista"_s;
+    case TPaginaVerifica::RispondenzaIng:
+        return u"Dichiarazione di rispondenza"_s;
+    case TPaginaVerifica::Materiali:
+        return u"Tipologie dei materiali"_s;
+    case TPaginaVerifica::Relazioni:
+        return u"Relazioni tecniche verifiche e manutenzione"_s;
+    case TPaginaVerifica::Certificato:
+        return u"Certificato conformità quadro"_s;
+    case TPaginaVerifica::Link:
+        return u"Link esterni"_s;
     }
     return {};
 }
@@ -113,21 +121,33 @@ TParte Parte(TAmbito a, TDati& d)
     const bool perito = Flag(d, u"DichiarazioneDiRispondenzaPerito"_s);
     const bool ing = Flag(d, u"DichiarazioneDiRispondenzaIng"_s);
     const bool rispondenza = (perito || ing) && HaRecord(d.TRispondenza);
-    const TPaginaVerifica paginaRisp = perito ? TPaginaVerifica::RispondenzaPerito : TPaginaVerifica::RispondenzaIng;
-    const bool nota = conformita && TRecordLetto(d.TAttesta, -1).Vero(u"Relazione"_s) && HaRecord(d.TMateriale);
+    const TPaginaVerifica paginaRisp =
+        perito ? TPaginaVerifica::RispondenzaPerito : TPaginaVerifica::RispondenzaIng;
+    const bool nota =
+        conformita && TRecordLetto(d.TAttesta, -1).Vero(u"Relazione"_s) && HaRecord(d.TMateriale);
     const bool semplificata = nota && TRecordLetto(d.TMateriale, -1).Vero(u"Semplificata"_s);
     switch (a) {
-    case Frontespizio: return {HaRecord(d.TFrontespizio), &d.TFrontespizio, TPaginaVerifica::Frontespizio};
-    case Relazioni: return {HaRecord(d.TFrontespizio), &d.TFrontespizio, TPaginaVerifica::Relazioni};
-    case Conformita: return {conformita, &d.TAttesta, TPaginaVerifica::Conformita};
-    case Rispondenza: return {rispondenza, &d.TRispondenza, paginaRisp};
-    case Perito: return {rispondenza && perito, &d.TRispondenza, paginaRisp};
-    case Ing: return {rispondenza && !perito && ing, &d.TRispondenza, paginaRisp};
-    case Nota: return {nota, &d.TMateriale, TPaginaVerifica::Materiali};
+    case Frontespizio:
+        return {HaRecord(d.TFrontespizio), &d.TFrontespizio, TPaginaVerifica::Frontespizio};
+    case Relazioni:
+        return {HaRecord(d.TFrontespizio), &d.TFrontespizio, TPaginaVerifica::Relazioni};
+    case Conformita:
+        return {conformita, &d.TAttesta, TPaginaVerifica::Conformita};
+    case Rispondenza:
+        return {rispondenza, &d.TRispondenza, paginaRisp};
+    case Perito:
+        return {rispondenza && perito, &d.TRispondenza, paginaRisp};
+    case Ing:
+        return {rispondenza && !perito && ing, &d.TRispondenza, paginaRisp};
+    case Nota:
+        return {nota, &d.TMateriale, TPaginaVerifica::Materiali};
     case NotaSemplificata:
-        return {nota && (semplificata || !HaRecord(d.TArticoliNota)), &d.TMateriale, TPaginaVerifica::Materiali};
-    case Articolo: return {nota && !semplificata, &d.TArticoliNota, TPaginaVerifica::Materiali, true};
-    case Quadro: return {true, &d.TQuadri, TPaginaVerifica::Certificato, true};
+        return {nota && (semplificata || !HaRecord(d.TArticoliNota)), &d.TMateriale,
+                TPaginaVerifica::Materiali};
+    case Articolo:
+        return {nota && !semplificata, &d.TArticoliNota, TPaginaVerifica::Materiali, true};
+    case Quadro:
+        return {true, &d.TQuadri, TPaginaVerifica::Certificato, true};
     }
     return {};
 }
@@ -145,7 +165,8 @@ QString Prefisso(TAmbito a, const TRecordLetto& r, int numero)
         QString descr = r.Testo(u"Descrizione"_s);
         if (descr.size() > 50)
             descr = descr.left(49) + u'…';
-        return descr.isEmpty() ? u"Articolo %1: "_s.arg(numero) : u"Articolo %1 (%2): "_s.arg(numero).arg(descr);
+        return descr.isEmpty() ? u"Articolo %1: "_s.arg(numero)
+                               : u"Articolo %1 (%2): "_s.arg(numero).arg(descr);
     }
     const QString id = r.Testo(u"NumeroIdentificazione"_s);
     return id.isEmpty() ? u"Certificato quadro %1: "_s.arg(numero)
@@ -156,8 +177,7 @@ QString Prefisso(TAmbito a, const TRecordLetto& r, int numero)
 
 TVerificaDocumento::TVerificaDocumento(TElencoProvince province, QDate oggi)
     : m_province(std::move(province)), m_oggi(oggi)
-{
-}
+{}
 
 QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
 {
@@ -173,10 +193,14 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
         }
     }
     if (m_province.Vuoto())
-        problemi.append({{}, {}, TPaginaVerifica::Frontespizio, TGravita::Avviso,
-                         m_province.Errore().isEmpty()
-                             ? u"L'elenco delle province non è disponibile: le province non sono controllate."_s
-                             : m_province.Errore() + u" Le province non sono controllate."_s});
+        problemi.append(
+            {{},
+             {},
+             TPaginaVerifica::Frontespizio,
+             TGravita::Avviso,
+             m_province.Errore().isEmpty()
+                 ? u"L'elenco delle province non è disponibile: le province non sono controllate."_s
+                 : m_province.Errore() + u" Le province non sono controllate."_s});
 
     const auto regole = RegoleVerifica();
     // Field names made once, not once per record.
@@ -235,12 +259,19 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
 
     // The declarations ticked on the cover but without their record.
     if (Flag(dati, u"DichiarazioneDiConformita"_s) && !HaRecord(dati.TAttesta))
-        problemi.append({u"TAttesta"_s, {}, TPaginaVerifica::Frontespizio, TGravita::Errore,
+        problemi.append({u"TAttesta"_s,
+                         {},
+                         TPaginaVerifica::Frontespizio,
+                         TGravita::Errore,
                          u"La dichiarazione di conformità è tra i documenti allegati ma è vuota: togliere e "
                          u"rimettere la spunta per compilarla."_s});
-    if ((Flag(dati, u"DichiarazioneDiRispondenzaPerito"_s) || Flag(dati, u"DichiarazioneDiRispondenzaIng"_s)) &&
+    if ((Flag(dati, u"DichiarazioneDiRispondenzaPerito"_s) ||
+         Flag(dati, u"DichiarazioneDiRispondenzaIng"_s)) &&
         !HaRecord(dati.TRispondenza))
-        problemi.append({u"TRispondenza"_s, {}, TPaginaVerifica::Frontespizio, TGravita::Errore,
+        problemi.append({u"TRispondenza"_s,
+                         {},
+                         TPaginaVerifica::Frontespizio,
+                         TGravita::Errore,
                          u"La dichiarazione di rispondenza è tra i documenti allegati ma è vuota: togliere e "
                          u"rimettere la spunta per compilarla."_s});
 

@@ -31,8 +31,8 @@ QString TitoloPagina(TPaginaVerifica pagina);
 
 struct TProblema
 {
-    QString Tabella;  // "TAttesta"
-    QString Campo;    // "PartitaIVA"; empty when the problem is the whole table
+    QString Tabella; // "TAttesta"
+    QString Campo;   // "PartitaIVA"; empty when the problem is the whole table
     TPaginaVerifica Pagina = TPaginaVerifica::Frontespizio;
     TGravita Gravita = TGravita::Avviso;
     QString Messaggio;

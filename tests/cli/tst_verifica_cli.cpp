@@ -85,17 +85,19 @@ void TstVerificaCli::esito_data()
     QTest::addColumn<int>("stato");
     QTest::addColumn<QStringList>("problemi"); // "tabella.campo gravita"
     QTest::newRow("nessun problema") << QByteArray() << QByteArray() << 0 << QStringList();
-    QTest::newRow("solo un avviso") << QByteArray("name=\"DescrSchema\" value=\"schema unifilare QG-01 allegato\"")
+    QTest::newRow("solo un avviso") << QByteArray(
+                                           "name=\"DescrSchema\" value=\"schema unifilare QG-01 allegato\"")
                                     << QByteArray("name=\"DescrSchema\" size=\"-1\"") << 1
                                     << QStringList{u"TAttesta.DescrSchema avviso"_s};
     // A table that does not load is itself an error, and so is the declaration left empty.
     QTest::newRow("tabella che non si carica")
         << QByteArray("name=\"DescrSchema\" value=\"schema unifilare QG-01 allegato\"")
-        << QByteArray("name=\"DescrSchema\" value=\"\"") << 2 << QStringList{u". errore"_s, u"TAttesta. errore"_s};
+        << QByteArray("name=\"DescrSchema\" value=\"\"") << 2
+        << QStringList{u". errore"_s, u"TAttesta. errore"_s};
     // The example's firm signs both declarations.
-    QTest::newRow("partita IVA sbagliata") << QByteArray("05512340489") << QByteArray("05512340488") << 2
-                                           << QStringList{u"TAttesta.PartitaIVA errore"_s,
-                                                          u"TRispondenza.PartitaIVA errore"_s};
+    QTest::newRow("partita IVA sbagliata")
+        << QByteArray("05512340489") << QByteArray("05512340488") << 2
+        << QStringList{u"TAttesta.PartitaIVA errore"_s, u"TRispondenza.PartitaIVA errore"_s};
 }
 
 void TstVerificaCli::esito()
@@ -118,7 +120,8 @@ void TstVerificaCli::esito()
     QCOMPARE(j[u"file"_s].toString(), p);
     QStringList trovati;
     for (const auto v : j[u"problemi"_s].toArray())
-        trovati << v[u"tabella"_s].toString() + u'.' + v[u"campo"_s].toString() + u' ' + v[u"gravita"_s].toString();
+        trovati << v[u"tabella"_s].toString() + u'.' + v[u"campo"_s].toString() + u' ' +
+                       v[u"gravita"_s].toString();
     QCOMPARE(trovati, problemi);
 }
 
@@ -131,7 +134,8 @@ void TstVerificaCli::formato()
     // Keys in the documented order, as scripts may read them as a stream.
     QVERIFY(e.out.startsWith("{\"file\": "));
     QVERIFY(e.out.indexOf("\"file\"") < e.out.indexOf("\"problemi\": ["));
-    const QList<QByteArray> chiavi = {"\"tabella\"", "\"campo\"", "\"pagina\"", "\"gravita\"", "\"messaggio\""};
+    const QList<QByteArray> chiavi = {"\"tabella\"", "\"campo\"", "\"pagina\"", "\"gravita\"",
+                                      "\"messaggio\""};
     for (int i = 1; i < chiavi.size(); ++i)
         QVERIFY(e.out.indexOf(chiavi[i - 1]) < e.out.indexOf(chiavi[i]));
     const QJsonObject p = QJsonDocument::fromJson(e.out).object()[u"problemi"_s].toArray().at(0).toObject();
@@ -157,7 +161,8 @@ void TstVerificaCli::nonScriveNulla()
 
 void TstVerificaCli::fileIllegibile()
 {
-    const TEsito e = Esegui({u"verifica"_s, Scrivi(u"rotto.dtp"_s, "<?xml version=\"1.0\"?><Quarvo_Attesta>")});
+    const TEsito e =
+        Esegui({u"verifica"_s, Scrivi(u"rotto.dtp"_s, "<?xml version=\"1.0\"?><Quarvo_Attesta>")});
     QCOMPARE(e.stato, 3);
     QVERIFY(!e.err.isEmpty());
     QCOMPARE(e.out, QByteArray());

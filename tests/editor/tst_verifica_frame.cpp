@@ -117,12 +117,12 @@ private slots:
                                      << u"05512340488"_s << u"05512340489"_s;
         QTest::newRow("codice fiscale") << u"PageDichiarazioneDiConformita"_s << u"edPartitaIVA"_s
                                         << u"RSSMRA85T10A562T"_s << u"RSSMRA85T10A562S"_s;
-        QTest::newRow("provincia della sede") << u"PageDichiarazioneDiConformita"_s << u"edProvinciaSede"_s
-                                              << u"XX"_s << u"mi"_s;
-        QTest::newRow("provincia dei locali") << u"PageDichiarazioneDiConformita"_s << u"edProvincia"_s
-                                              << u"Atlantide"_s << u"Firenze"_s;
-        QTest::newRow("rispondenza") << u"pageDichiarazioneDiRispondenzaIng"_s << u"edPartitaIVA"_s << u"123"_s
-                                     << u"00743110157"_s;
+        QTest::newRow("provincia della sede")
+            << u"PageDichiarazioneDiConformita"_s << u"edProvinciaSede"_s << u"XX"_s << u"mi"_s;
+        QTest::newRow("provincia dei locali")
+            << u"PageDichiarazioneDiConformita"_s << u"edProvincia"_s << u"Atlantide"_s << u"Firenze"_s;
+        QTest::newRow("rispondenza") << u"pageDichiarazioneDiRispondenzaIng"_s << u"edPartitaIVA"_s
+                                     << u"123"_s << u"00743110157"_s;
     }
 
     void cornice()
@@ -225,7 +225,8 @@ private slots:
         QTest::addColumn<int>("riga");
         QTest::addColumn<int>("pagina");
         QTest::newRow("articolo") << u"TArticoliNota"_s << u"Norme"_s << 3 << int(TPaginaVerifica::Materiali);
-        QTest::newRow("quadro") << u"TQuadri"_s << u"CorrenteNominale"_s << 1 << int(TPaginaVerifica::Certificato);
+        QTest::newRow("quadro") << u"TQuadri"_s << u"CorrenteNominale"_s << 1
+                                << int(TPaginaVerifica::Certificato);
     }
 
     void righeDiTabelle()
@@ -297,7 +298,8 @@ private slots:
         // Warnings alone never interrupt a print.
         TFrameAttesta* f = m_prova->f;
         QByteArray t = Esempio();
-        t.replace("name=\"DescrSchema\" value=\"schema unifilare QG-01 allegato\"", "name=\"DescrSchema\" size=\"-1\"");
+        t.replace("name=\"DescrSchema\" value=\"schema unifilare QG-01 allegato\"",
+                  "name=\"DescrSchema\" size=\"-1\"");
         Apri(t);
         bool visto = false;
         AlDialogo([](TDialogoVerifica* d) { d->reject(); }, &visto);

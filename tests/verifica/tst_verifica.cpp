@@ -188,7 +188,7 @@ void TestVerifica::cap()
 void TestVerifica::province_data()
 {
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<QString>("sigla");  // empty: not found
+    QTest::addColumn<QString>("sigla"); // empty: not found
     QTest::addColumn<bool>("attuale");
     QTest::addColumn<QString>("sostituita");
     QTest::newRow("sigla") << u"MI"_s << u"MI"_s << true << QString();
@@ -266,42 +266,48 @@ void TestVerifica::regola_data()
     QTest::addColumn<QString>("gravita");
     QTest::addColumn<int>("pagina");
     QTest::addColumn<int>("riga");
-    auto riga = [](const char* nome, QStringList m, const QString& campo, const char* gravita, TPaginaVerifica p,
-                   int r = -1) {
+    auto riga = [](const char* nome, QStringList m, const QString& campo, const char* gravita,
+                   TPaginaVerifica p, int r = -1) {
         const QString tabella = campo.section(u'.', 0, 0);
-        QTest::newRow(nome) << m << tabella << campo.section(u'.', 1) << QString::fromLatin1(gravita) << int(p)
-                            << r;
+        QTest::newRow(nome) << m << tabella << campo.section(u'.', 1) << QString::fromLatin1(gravita)
+                            << int(p) << r;
     };
     using P = TPaginaVerifica;
     riga("CAP corto", {u"TFrontespizio.CAP=5013"_s}, u"TFrontespizio.CAP"_s, "errore", P::Frontespizio);
-    riga("senza sottoscritto", {u"TAttesta.Sottoscritto="_s}, u"TAttesta.Sottoscritto"_s, "errore", P::Conformita);
-    riga("senza impresa", {u"TAttesta.RagioneSociale="_s}, u"TAttesta.RagioneSociale"_s, "errore", P::Conformita);
-    riga("provincia sede inesistente", {u"TAttesta.ProvinciaSede=XX"_s}, u"TAttesta.ProvinciaSede"_s, "errore",
+    riga("senza sottoscritto", {u"TAttesta.Sottoscritto="_s}, u"TAttesta.Sottoscritto"_s, "errore",
          P::Conformita);
+    riga("senza impresa", {u"TAttesta.RagioneSociale="_s}, u"TAttesta.RagioneSociale"_s, "errore",
+         P::Conformita);
+    riga("provincia sede inesistente", {u"TAttesta.ProvinciaSede=XX"_s}, u"TAttesta.ProvinciaSede"_s,
+         "errore", P::Conformita);
     riga("provincia sede soppressa", {u"TAttesta.ProvinciaSede=CI"_s}, u"TAttesta.ProvinciaSede"_s, "avviso",
          P::Conformita);
     riga("senza partita IVA", {u"TAttesta.PartitaIVA="_s}, u"TAttesta.PartitaIVA"_s, "errore", P::Conformita);
-    riga("partita IVA sbagliata di una cifra", {u"TAttesta.PartitaIVA=05512340488"_s}, u"TAttesta.PartitaIVA"_s,
+    riga("partita IVA sbagliata di una cifra", {u"TAttesta.PartitaIVA=05512340488"_s},
+         u"TAttesta.PartitaIVA"_s, "errore", P::Conformita);
+    riga("senza iscrizione", {u"TAttesta.CIAA=false"_s, u"TAttesta.Albo=false"_s}, u"TAttesta.CIAA"_s,
          "errore", P::Conformita);
-    riga("senza iscrizione", {u"TAttesta.CIAA=false"_s, u"TAttesta.Albo=false"_s}, u"TAttesta.CIAA"_s, "errore",
-         P::Conformita);
     riga("CCIAA senza città", {u"TAttesta.CittaCIAA="_s}, u"TAttesta.CittaCIAA"_s, "errore", P::Conformita);
-    riga("CCIAA senza numero", {u"TAttesta.NumeroCIAA=  "_s}, u"TAttesta.NumeroCIAA"_s, "errore", P::Conformita);
+    riga("CCIAA senza numero", {u"TAttesta.NumeroCIAA=  "_s}, u"TAttesta.NumeroCIAA"_s, "errore",
+         P::Conformita);
     riga("albo senza città", {u"TAttesta.CittaAlbo="_s}, u"TAttesta.CittaAlbo"_s, "errore", P::Conformita);
     riga("albo senza numero", {u"TAttesta.NumeroAlbo="_s}, u"TAttesta.NumeroAlbo"_s, "errore", P::Conformita);
-    riga("albo non spuntato senza numero", {u"TAttesta.Albo=false"_s, u"TAttesta.NumeroAlbo="_s, u"TAttesta.NumeroCIAA="_s},
+    riga("albo non spuntato senza numero",
+         {u"TAttesta.Albo=false"_s, u"TAttesta.NumeroAlbo="_s, u"TAttesta.NumeroCIAA="_s},
          u"TAttesta.NumeroCIAA"_s, "errore", P::Conformita);
     riga("nessun tipo di intervento", {u"TAttesta.Trasformazione=false"_s, u"TAttesta.Altro=false"_s},
          u"TAttesta.NuovoImpianto"_s, "errore", P::Conformita);
     riga("altro senza descrizione", {u"TAttesta.DescrAltro="_s}, u"TAttesta.DescrAltro"_s, "avviso",
          P::Conformita);
-    riga("senza committente", {u"TAttesta.Committente="_s}, u"TAttesta.Committente"_s, "errore", P::Conformita);
+    riga("senza committente", {u"TAttesta.Committente="_s}, u"TAttesta.Committente"_s, "errore",
+         P::Conformita);
     riga("senza comune", {u"TAttesta.Comune="_s}, u"TAttesta.Comune"_s, "errore", P::Conformita);
     riga("senza indirizzo", {u"TAttesta.Indirizzo="_s}, u"TAttesta.Indirizzo"_s, "errore", P::Conformita);
     riga("senza provincia", {u"TAttesta.Provincia="_s}, u"TAttesta.Provincia"_s, "avviso", P::Conformita);
     riga("provincia inesistente", {u"TAttesta.Provincia=Atlantide"_s}, u"TAttesta.Provincia"_s, "errore",
          P::Conformita);
-    riga("provincia soppressa", {u"TAttesta.Provincia=OT"_s}, u"TAttesta.Provincia"_s, "avviso", P::Conformita);
+    riga("provincia soppressa", {u"TAttesta.Provincia=OT"_s}, u"TAttesta.Provincia"_s, "avviso",
+         P::Conformita);
     riga("nessun uso", {u"TAttesta.Civile=false"_s}, u"TAttesta.Industriale"_s, "errore", P::Conformita);
     riga("due usi", {u"TAttesta.Commercio=true"_s}, u"TAttesta.Industriale"_s, "errore", P::Conformita);
     riga("altri usi senza descrizione", {u"TAttesta.Civile=false"_s, u"TAttesta.AltriUsi=true"_s},
@@ -311,10 +317,10 @@ void TestVerifica::regola_data()
     riga("norma senza nome", {u"TAttesta.DescrNorme="_s}, u"TAttesta.DescrNorme"_s, "avviso", P::Conformita);
     riga("allegato progetto senza descrizione", {u"TAttesta.DescrArt7="_s}, u"TAttesta.DescrArt7"_s, "avviso",
          P::Conformita);
-    riga("allegato relazione senza descrizione", {u"TAttesta.DescrRelazione="_s}, u"TAttesta.DescrRelazione"_s,
+    riga("allegato relazione senza descrizione", {u"TAttesta.DescrRelazione="_s},
+         u"TAttesta.DescrRelazione"_s, "avviso", P::Conformita);
+    riga("allegato schema senza descrizione", {u"TAttesta.DescrSchema="_s}, u"TAttesta.DescrSchema"_s,
          "avviso", P::Conformita);
-    riga("allegato schema senza descrizione", {u"TAttesta.DescrSchema="_s}, u"TAttesta.DescrSchema"_s, "avviso",
-         P::Conformita);
     riga("allegato dichiarazioni precedenti senza descrizione", {u"TAttesta.DichPrec=true"_s},
          u"TAttesta.DescrDichPrec"_s, "avviso", P::Conformita);
     riga("senza data", {u"TAttesta.Data="_s}, u"TAttesta.Data"_s, "errore", P::Conformita);
@@ -355,26 +361,30 @@ void TestVerifica::regola_data()
          "errore", P::RispondenzaPerito);
     riga("perito senza provincia dell'albo", perito + QStringList{u"TRispondenza.CittaAlbo="_s},
          u"TRispondenza.CittaAlbo"_s, "errore", P::RispondenzaPerito);
-    riga("perito senza numero", perito + QStringList{u"TRispondenza.NumeroAlbo="_s}, u"TRispondenza.NumeroAlbo"_s,
-         "errore", P::RispondenzaPerito);
+    riga("perito senza numero", perito + QStringList{u"TRispondenza.NumeroAlbo="_s},
+         u"TRispondenza.NumeroAlbo"_s, "errore", P::RispondenzaPerito);
     riga("perito senza data di iscrizione", perito + QStringList{u"TRispondenza.DescrAlbo2="_s},
          u"TRispondenza.DescrAlbo2"_s, "avviso", P::RispondenzaPerito);
-    riga("perito con codice fiscale sbagliato", perito + QStringList{u"TRispondenza.PartitaIVA=RSSMRA85T10A562T"_s},
-         u"TRispondenza.PartitaIVA"_s, "errore", P::RispondenzaPerito);
+    riga("perito con codice fiscale sbagliato",
+         perito + QStringList{u"TRispondenza.PartitaIVA=RSSMRA85T10A562T"_s}, u"TRispondenza.PartitaIVA"_s,
+         "errore", P::RispondenzaPerito);
 
     // Material note
-    riga("nota vuota", {u"TArticoliNota=vuota"_s, u"TMateriale.CE=false"_s, u"TMateriale.IMQ=false"_s,
-                        u"TMateriale.Altra=false"_s},
+    riga("nota vuota",
+         {u"TArticoliNota=vuota"_s, u"TMateriale.CE=false"_s, u"TMateriale.IMQ=false"_s,
+          u"TMateriale.Altra=false"_s},
          u"TMateriale.Semplificata"_s, "avviso", P::Materiali);
-    riga("altra documentazione senza elenco", {u"TMateriale.Semplificata=true"_s, u"TMateriale.Documentazione="_s},
-         u"TMateriale.Documentazione"_s, "avviso", P::Materiali);
-    riga("articolo senza norme", {u"TArticoliNota.Norme="_s}, u"TArticoliNota.Norme"_s, "avviso", P::Materiali, 0);
+    riga("altra documentazione senza elenco",
+         {u"TMateriale.Semplificata=true"_s, u"TMateriale.Documentazione="_s}, u"TMateriale.Documentazione"_s,
+         "avviso", P::Materiali);
+    riga("articolo senza norme", {u"TArticoliNota.Norme="_s}, u"TArticoliNota.Norme"_s, "avviso",
+         P::Materiali, 0);
 
     riga("relazione spuntata senza righe", {u"TFrontespizio.ScadenziarioVerifiche=true"_s},
          u"TFrontespizio.ScadenziarioVerifiche"_s, "avviso", P::Relazioni);
 
-    riga("quadro senza identificazione", {u"TQuadri.NumeroIdentificazione="_s}, u"TQuadri.NumeroIdentificazione"_s,
-         "errore", P::Certificato, 0);
+    riga("quadro senza identificazione", {u"TQuadri.NumeroIdentificazione="_s},
+         u"TQuadri.NumeroIdentificazione"_s, "errore", P::Certificato, 0);
     riga("quadro senza corrente", {u"TQuadri.CorrenteNominale="_s}, u"TQuadri.CorrenteNominale"_s, "errore",
          P::Certificato, 0);
     riga("quadro senza tensione", {u"TQuadri.TensioneNominale="_s}, u"TQuadri.TensioneNominale"_s, "errore",
@@ -409,10 +419,10 @@ void TestVerifica::dichiarazioneSpenta()
     // A declaration that is not part of the paperwork is not checked, nor is
     // its material note.
     auto dati = ApriEsempio();
-    for (const QString& m : {u"TFrontespizio.DichiarazioneDiConformita=false"_s, u"TAttesta.PartitaIVA=123"_s,
-                             u"TAttesta.Data="_s, u"TArticoliNota.Norme="_s,
-                             u"TFrontespizio.DichiarazioneDiRispondenzaIng=false"_s,
-                             u"TRispondenza.Sottoscritto="_s})
+    for (const QString& m :
+         {u"TFrontespizio.DichiarazioneDiConformita=false"_s, u"TAttesta.PartitaIVA=123"_s,
+          u"TAttesta.Data="_s, u"TArticoliNota.Norme="_s,
+          u"TFrontespizio.DichiarazioneDiRispondenzaIng=false"_s, u"TRispondenza.Sottoscritto="_s})
         Applica(*dati, m);
     const auto problemi = TVerificaDocumento(Province(), kOggi).Verifica(*dati);
     QVERIFY2(problemi.isEmpty(), qPrintable(Elenco(problemi)));
