@@ -94,6 +94,28 @@ void Verifica(benchmark::State& stato)
     stato.counters["problemi"] = double(problemi);
 }
 
+// The same document with no standards on any article: a thousand warnings,
+// each with its message.
+void VerificaMilleAvvisi(benchmark::State& stato)
+{
+    auto dati = Modulo();
+    TFileDocumento(*dati).Apri(FileGrande());
+    TTabella& a = dati->TArticoliNota;
+    for (int i = 0; i < a.RecordCount(); ++i) {
+        a.MoveTo(i);
+        a.Edit();
+        a.FieldByName(u"Norme"_s).Clear();
+        a.Post();
+    }
+    TElencoProvince province;
+    province.Carica(TElencoProvince::PercorsoPredefinito());
+    const TVerificaDocumento verifica(province);
+    qsizetype problemi = 0;
+    for (auto _ : stato)
+        benchmark::DoNotOptimize(problemi = verifica.Verifica(*dati).size());
+    stato.counters["problemi"] = double(problemi);
+}
+
 // Loading the provinces list, which the frame does once and the pre-print
 // check on every print.
 void CaricaProvince(benchmark::State& stato)
@@ -108,6 +130,7 @@ void CaricaProvince(benchmark::State& stato)
 
 BENCHMARK(Apertura)->Unit(benchmark::kMillisecond);
 BENCHMARK(Verifica)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VerificaMilleAvvisi)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaricaProvince)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
