@@ -55,7 +55,7 @@ void RiempiFrontespizio(TTabella& f)
     Scrivi(f, u"Altro"_s, u"- Schema unifilare del quadro generale QG-01\r\n- Planimetria con la posizione dei punti luce e delle prese"_s);
     Scrivi(f, u"Riferimento1"_s, u"ELETTRICA ROSSI S.R.L."_s);
     Scrivi(f, u"Riferimento2"_s, u"Via Pistoiese 214/A - 50145 Firenze (FI)"_s);
-    Scrivi(f, u"Riferimento3"_s, u"Tel. 055 318 2740 - P. IVA 05512340487"_s);
+    Scrivi(f, u"Riferimento3"_s, u"Tel. 055 318 2740 - P. IVA 05512340489"_s);
     Scrivi(f, u"Riferimento4"_s, u"Impresa abilitata ai sensi del DM 37/08, art. 1 comma 2 lettere a) b) - info@elettricarossi.example"_s);
     f.Post();
 }
@@ -68,7 +68,7 @@ void RiempiSede(TTabella& t)
     Scrivi(t, u"ComuneSede"_s, u"Firenze"_s);
     Scrivi(t, u"ProvinciaSede"_s, u"FI"_s);
     Scrivi(t, u"TelefonoSede"_s, u"055 3182740"_s);
-    Scrivi(t, u"PartitaIVA"_s, u"05512340487"_s);
+    Scrivi(t, u"PartitaIVA"_s, u"05512340489"_s);
     Scrivi(t, u"CittaCIAA"_s, u"Firenze"_s);
     Scrivi(t, u"NumeroCIAA"_s, u"FI-548213"_s);
     Scrivi(t, u"CittaAlbo"_s, u"Firenze"_s);

@@ -3,6 +3,8 @@
 #include "app/UMessaggi.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/UDialogoEsporta.h"
+#include "editor/UControlloDocumento.h"
+#include "editor/UDialogoVerifica.h"
 #include "editor/TDBGrid.h"
 #include "editor/TDBImage.h"
 #include "editor/TDBMemo.h"
@@ -51,6 +53,9 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
     CollegaImportazioni();
+    new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
+    // Certain errors are shown before a print; the user may print all the same.
+    PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };
     // What the user types is pending in an unposted record until a save;
     // it still counts as a change, so that closing the tab asks first.
     for (TLegameCampo* legame : findChildren<TLegameCampo*>())

@@ -143,6 +143,7 @@ private slots:
         QFETCH(bool, errore);
 
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         TTabella& t = p.d().Link;
         const QString esistente = Crea(u"primo.pdf"_s, TTipo::Pdf);
         QVERIFY(Trascina(p.f->Pagelink, {esistente}));
@@ -195,6 +196,7 @@ private slots:
     void trascinaSoloCollegamento()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         const QString schema = Crea(u"schema.pdf"_s, TTipo::Pdf);
         QVERIFY(!Trascina(p.f->Pagelink, {schema}, Qt::MoveAction));
         QCOMPARE(p.d().Link.RecordCount(), 0);
@@ -203,6 +205,7 @@ private slots:
     void aggiungiPdf()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         QStringList risposte = {Crea(u"tavola.pdf"_s, TTipo::Pdf), Crea(u"nota.txt"_s, TTipo::Testo),
                                 QString()};
         p.f->Pagelink->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
@@ -221,6 +224,7 @@ private slots:
     void navigatoreESchede()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         TTabella& t = p.d().Link;
         QVERIFY(Trascina(p.f->Pagelink, {Crea(u"uno.pdf"_s, TTipo::Pdf)}));
         QVERIFY(Trascina(p.f->Pagelink, {Crea(u"due.pdf"_s, TTipo::Pdf)}));
@@ -268,6 +272,7 @@ private slots:
         qputenv("ATTESTA_PDF_VIEWER", QFile::encodeName(visore));
 
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         const QString schema = Crea(u"schema.pdf"_s, TTipo::Pdf);
         QVERIFY(Trascina(p.f->Pagelink, {schema}));
         const QByteArray contenuto = LeggiTutto(schema);
@@ -285,6 +290,7 @@ private slots:
     void doppioClickAnteprima()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         QVERIFY(Trascina(p.f->Pagelink, {Crea(u"schema.pdf"_s, TTipo::Pdf)}));
         p.f->Pagelink->cxGridDBCardView1CellDblClick(0);
         TFAnteprimaPdf* anteprima = p.f->Pagelink->findChild<TFAnteprimaPdf*>();

@@ -61,11 +61,12 @@ private slots:
         const auto azioni = p.f->BarraStrumenti->actions();
         QStringList testi;
         for (QAction* a : azioni)
-            if (QStringList{u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"S&tampa"_s, u"Recupera da Quarvo"_s}
+            if (QStringList{u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"Controlla"_s, u"S&tampa"_s,
+                             u"Recupera da Quarvo"_s}
                     .contains(a->text()))
                 testi << a->text();
-        QCOMPARE(testi, (QStringList{u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"S&tampa"_s,
-                                     u"Recupera da Quarvo"_s}));
+        QCOMPARE(testi, (QStringList{u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"Controlla"_s,
+                                     u"S&tampa"_s, u"Recupera da Quarvo"_s}));
         QCOMPARE(azioni[0]->toolTip(), u"Apri"_s);
         QCOMPARE(azioni[0]->statusTip(), u"Apri un documento"_s);
         QCOMPARE(azioni[0]->shortcut(), QKeySequence(u"Ctrl+A"_s));

@@ -91,6 +91,7 @@ private slots:
     void dialogoEAnnulla()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         ScriviDichiarazione(p, u"Impianto annullato"_s);
         QVERIFY(p.d().TAttesta.Modificabile());
         QVERIFY(p.f->FileStampa->isEnabled());
@@ -149,6 +150,7 @@ private slots:
     void nuovoDocumentoNellAnteprima()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         ScriviDichiarazione(p, u"Impianto Zeta di prova"_s);
         bool mostrato = false;
         RispondiDialogo({}, false, &mostrato);
@@ -196,6 +198,7 @@ private slots:
         qputenv("ATTESTA_PDF_VIEWER", QFile::encodeName(visore));
 
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         ScriviDichiarazione(p, u"Impianto a due copie"_s);
         const QString schema = cartella->filePath(u"schema.pdf"_s);
         ScriviPdfProva(schema, u"Schema collegato"_s, 1);
@@ -243,6 +246,7 @@ private slots:
     void fileCollegatoNonPdfNominato()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         const QString finto = cartella->filePath(u"appunti.pdf"_s);
         ScriviFile(finto, "solo testo");
         QVERIFY(p.f->Pagelink->DropFileTarget1Drop({finto}));
@@ -259,6 +263,7 @@ private slots:
     void controlloPrimaDellaStampa()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         ScriviDichiarazione(p, u"Impianto da controllare"_s);
         bool postato = false;
         p.f->PrimaDiStampare = [&] {
@@ -277,6 +282,7 @@ private slots:
     void salvaPdf()
     {
         TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Rossi Mario"_s);
         QTest::keyClicks(p.f->PageFrontespizio->ui.edRiferimento, u"Pratica 12/2026"_s);
         QList<TImpostazioniDialogo> dialoghi;
