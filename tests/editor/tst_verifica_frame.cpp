@@ -1,10 +1,6 @@
 // "Controlla" in the document frame: the list jumps to the field, wrong codes
 // get a quiet red frame while typed, and a print with errors asks first.
 #include "UProvaFrame.h"
-#include "editor/UPrintOption.h"
-
-#include <QApplication>
-#include <QTimer>
 #include "editor/TDBEdit.h"
 #include "editor/TDBGrid.h"
 #include "editor/TDataSource.h"
@@ -14,10 +10,12 @@
 #include "editor/UPaginaConformita.h"
 #include "editor/UPaginaFrontespizio.h"
 #include "editor/UPaginaMateriali.h"
+#include "editor/UPrintOption.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
