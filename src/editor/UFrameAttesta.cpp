@@ -306,6 +306,7 @@ void TFrameAttesta::PostaModifichePendenti()
 {
     if (!Dati)
         return;
+    PostaRelazioni();
     for (TTabella* t : {&Dati->TFrontespizio, &Dati->TAttesta, &Dati->TRispondenza, &Dati->TMateriale,
                         &Dati->TArticoliNota, &Dati->TRelazione, &Dati->TQuadri})
         if (t->Modificabile())

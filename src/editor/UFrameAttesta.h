@@ -83,6 +83,7 @@ public:
     void AdvOfficePager2Change(int pagina);
     void ChiudiRelazioni();
     void RiapriRelazioni();
+    void PostaRelazioni(); // pending edits of the report pages' lines
     void ImpostaPagineRispondenza();
 
     // The file dialogs of the frame go through this seam (tests answer it).

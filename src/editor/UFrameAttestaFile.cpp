@@ -137,6 +137,7 @@ TFileDocumento TFrameAttesta::FileDocumento(TAvanzamentoFrame& avanzamento)
 
 void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
 {
+    PostaRelazioni();
     TAvanzamentoFrame avanzamento(this);
     FileDocumento(avanzamento).Salva(percorso, aggiornaStato);
     if (aggiornaStato)
