@@ -35,8 +35,8 @@ QString TestoCampo(const QVariant& v)
 } // namespace
 
 TSchedeRelazione::TSchedeRelazione(QWidget* parent)
-    : QWidget(parent), m_barra(new QHBoxLayout), m_scorrimento(new QScrollArea(this)), m_contenuto(new QWidget),
-      m_lista(new QVBoxLayout(m_contenuto))
+    : QWidget(parent), m_barra(new QHBoxLayout), m_scorrimento(new QScrollArea(this)),
+      m_contenuto(new QWidget), m_lista(new QVBoxLayout(m_contenuto))
 {
     setAcceptDrops(true);
     auto* l = new QVBoxLayout(this);
@@ -87,7 +87,8 @@ QLineEdit* TSchedeRelazione::Numero(int scheda) const
 
 QRadioButton* TSchedeRelazione::Tipo(int scheda, int tipo) const
 {
-    return scheda >= 0 && scheda < m_schede.size() && tipo >= 0 && tipo < 3 ? m_schede[scheda].radio[tipo] : nullptr;
+    return scheda >= 0 && scheda < m_schede.size() && tipo >= 0 && tipo < 3 ? m_schede[scheda].radio[tipo]
+                                                                            : nullptr;
 }
 
 TMemoRiga* TSchedeRelazione::Testo(int scheda) const
@@ -135,11 +136,13 @@ TSchedeRelazione::TScheda TSchedeRelazione::CreaScheda()
     g->addWidget(s.testo, 1, 1);
     g->setColumnStretch(1, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{s.cornice, s.numero, s.radio[0], s.radio[1], s.radio[2], s.testo}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{s.cornice, s.numero, s.radio[0], s.radio[1], s.radio[2], s.testo}) {
         w->setProperty("scheda", indice);
         w->installEventFilter(this);
     }
-    connect(s.numero, &QLineEdit::textEdited, this, [this, indice](const QString& t) { ScriviNumero(indice, t); });
+    connect(s.numero, &QLineEdit::textEdited, this,
+            [this, indice](const QString& t) { ScriviNumero(indice, t); });
     connect(s.numero, &QLineEdit::editingFinished, this, [this, indice] { ConfermaNumero(indice); });
     connect(s.tipo, &QButtonGroup::idClicked, this, [this, indice](int k) { ScriviTipo(indice, k); });
     connect(s.testo, &QTextEdit::textChanged, this, [this, indice] { ScriviTesto(indice); });

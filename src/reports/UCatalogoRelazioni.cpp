@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const char* const kCampiPercorso[TCatalogoRelazioni::kColonne] = {"Argomento", "Tipo", "Categoria", "Oggetto",
-                                                                 "Specifica"};
+                                                                  "Specifica"};
 
 QString Riga(QString s)
 {
@@ -26,24 +26,41 @@ QString Riga(QString s)
 QString TNodoCatalogo::Percorso(int colonna) const
 {
     switch (colonna) {
-    case 0: return Argomento;
-    case 1: return Tipo;
-    case 2: return Categoria;
-    case 3: return Oggetto;
-    case 4: return Specifica;
-    default: return {};
+    case 0:
+        return Argomento;
+    case 1:
+        return Tipo;
+    case 2:
+        return Categoria;
+    case 3:
+        return Oggetto;
+    case 4:
+        return Specifica;
+    default:
+        return {};
     }
 }
 
 void TNodoCatalogo::SetPercorso(int colonna, const QString& valore)
 {
     switch (colonna) {
-    case 0: Argomento = valore; break;
-    case 1: Tipo = valore; break;
-    case 2: Categoria = valore; break;
-    case 3: Oggetto = valore; break;
-    case 4: Specifica = valore; break;
-    default: break;
+    case 0:
+        Argomento = valore;
+        break;
+    case 1:
+        Tipo = valore;
+        break;
+    case 2:
+        Categoria = valore;
+        break;
+    case 3:
+        Oggetto = valore;
+        break;
+    case 4:
+        Specifica = valore;
+        break;
+    default:
+        break;
     }
 }
 

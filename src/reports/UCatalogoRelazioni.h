@@ -23,8 +23,8 @@ public:
         int Tipo = 0; // `Titoli` read as a number, 0 when it is not one
         QString Testo;
     };
-    static constexpr int kColonne = 5;       // Argomento .. Specifica
-    static constexpr int kTitoloTesto = 50;  // characters of a text shown in the tree
+    static constexpr int kColonne = 5;      // Argomento .. Specifica
+    static constexpr int kTitoloTesto = 50; // characters of a text shown in the tree
 
     explicit TCatalogoRelazioni(TTabella& relazioni) : m_t(relazioni) {}
 

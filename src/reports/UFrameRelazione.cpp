@@ -47,13 +47,15 @@ TFrameRelazione::TFrameRelazione(QWidget* parent)
     connect(ui->lstRisultati, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* i) { EseguiProteggendo([&] { AggiungiRisultato(i); }, this); });
 
-    connect(ui->btnSpostaSu, &QPushButton::clicked, this, [this] { EseguiProteggendo([this] { SpostaSu(); }, this); });
+    connect(ui->btnSpostaSu, &QPushButton::clicked, this,
+            [this] { EseguiProteggendo([this] { SpostaSu(); }, this); });
     connect(ui->btnSpostaGiu, &QPushButton::clicked, this,
             [this] { EseguiProteggendo([this] { SpostaGiu(); }, this); });
-    auto* su = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* su = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this, nullptr, nullptr,
+                             Qt::WidgetWithChildrenShortcut);
     connect(su, &QShortcut::activated, ui->btnSpostaSu, &QPushButton::click);
-    auto* giu =
-        new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* giu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this, nullptr, nullptr,
+                              Qt::WidgetWithChildrenShortcut);
     connect(giu, &QShortcut::activated, ui->btnSpostaGiu, &QPushButton::click);
 }
 
@@ -63,10 +65,22 @@ TFrameRelazione::~TFrameRelazione()
         RelLocale->Close();
 }
 
-QLabel* TFrameRelazione::Label7() const { return ui->Label7; }
-TDBEdit* TFrameRelazione::DBAdvEdit2() const { return ui->DBAdvEdit2; }
-TAlberoCatalogo* TFrameRelazione::TreeView1() const { return ui->TreeView1; }
-TSchedeRelazione* TFrameRelazione::cxGrid1DBCardView1() const { return ui->cxGrid1DBCardView1; }
+QLabel* TFrameRelazione::Label7() const
+{
+    return ui->Label7;
+}
+TDBEdit* TFrameRelazione::DBAdvEdit2() const
+{
+    return ui->DBAdvEdit2;
+}
+TAlberoCatalogo* TFrameRelazione::TreeView1() const
+{
+    return ui->TreeView1;
+}
+TSchedeRelazione* TFrameRelazione::cxGrid1DBCardView1() const
+{
+    return ui->cxGrid1DBCardView1;
+}
 
 void TFrameRelazione::MyCreate(QWidget* sender, TDati* dati)
 {
@@ -220,7 +234,8 @@ void TFrameRelazione::Sposta(int verso)
 
     auto imposta = [&](int id, qint64 numero) {
         RelLocale->Locate(u"Id"_s, id);
-        if (RelLocale->FieldByName(u"NumeroRiga"_s).AsLargeInt() == numero && !RelLocale->FieldByName(u"NumeroRiga"_s).IsNull())
+        if (RelLocale->FieldByName(u"NumeroRiga"_s).AsLargeInt() == numero &&
+            !RelLocale->FieldByName(u"NumeroRiga"_s).IsNull())
             return;
         RelLocale->Edit();
         RelLocale->FieldByName(u"NumeroRiga"_s).SetAsLargeInt(numero);
@@ -243,8 +258,14 @@ void TFrameRelazione::Sposta(int verso)
     RelLocale->EnableControls();
 }
 
-void TFrameRelazione::SpostaSu() { Sposta(-1); }
-void TFrameRelazione::SpostaGiu() { Sposta(+1); }
+void TFrameRelazione::SpostaSu()
+{
+    Sposta(-1);
+}
+void TFrameRelazione::SpostaGiu()
+{
+    Sposta(+1);
+}
 
 // --- search ---
 

@@ -35,7 +35,7 @@ public:
 
     QWidget* MyParent = nullptr;
     TDati* LocalDati = nullptr;
-    QString Filtro;               // the group letter, "A" to "H"
+    QString Filtro;                // the group letter, "A" to "H"
     TTabella* RelLocale = nullptr; // the group's lines: a view of TRelazione
     TDataSource* DSRelLocale = nullptr;
 
@@ -45,10 +45,10 @@ public:
     TSchedeRelazione* cxGrid1DBCardView1() const;
 
     // --- behaviour, also driven by the tests ---
-    void TreeView1DblClick();                     // on the selected node
+    void TreeView1DblClick(); // on the selected node
     void TreeView1Collapsed(QTreeWidgetItem* nodo);
-    bool AggiungiTesto(int id);                   // what a drop of catalog text `id` does
-    void Cerca(const QString& testo);             // fills the result list
+    bool AggiungiTesto(int id);                    // what a drop of catalog text `id` does
+    void Cerca(const QString& testo);              // fills the result list
     bool AggiungiRisultato(QListWidgetItem* voce); // adds a listed text
     void SpostaSu();
     void SpostaGiu();

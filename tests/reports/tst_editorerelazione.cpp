@@ -71,7 +71,8 @@ struct TProva
         for (const QStringList& c : kCatalogo) {
             r.Append();
             r.FieldByName(u"CID"_s).SetAsString(c[0]);
-            const char* campi[] = {"Argomento", "Tipo", "Categoria", "Oggetto", "Specifica", "Titoli", "Testo"};
+            const char* campi[] = {"Argomento", "Tipo",   "Categoria", "Oggetto",
+                                   "Specifica", "Titoli", "Testo"};
             for (int i = 0; i < 7; ++i)
                 if (!c[i + 1].isEmpty())
                     r.FieldByName(QLatin1String(campi[i])).SetAsString(c[i + 1]);
@@ -171,8 +172,8 @@ private slots:
             << QStringList{u"Impianto"_s, u"Dati"_s, u"Rete"_s} << u"Rete in bassa tensione/3"_s;
         QTest::newRow("the empty-caption group holds the own-level texts")
             << QStringList{u"Impianto"_s, u"Dati"_s, QString()} << u"Dati generali/3"_s;
-        QTest::newRow("a text has no children") << QStringList{u"Verifiche"_s, u"Prove"_s, u"Perché le prove sono state eseguite"_s}
-                                                << QString();
+        QTest::newRow("a text has no children")
+            << QStringList{u"Verifiche"_s, u"Prove"_s, u"Perché le prove sono state eseguite"_s} << QString();
     }
     void albero()
     {
@@ -251,10 +252,10 @@ private slots:
     {
         QTest::addColumn<QString>("parole");
         QTest::addColumn<QStringList>("trovati");
-        QTest::newRow("case and accents ignored") << u"PERCHE prove"_s
-                                                  << QStringList{u"Perché le prove sono state eseguite"_s};
-        QTest::newRow("every word must be there") << u"rete tensione bassa"_s
-                                                  << QStringList{u"Rete in bassa tensione"_s};
+        QTest::newRow("case and accents ignored")
+            << u"PERCHE prove"_s << QStringList{u"Perché le prove sono state eseguite"_s};
+        QTest::newRow("every word must be there")
+            << u"rete tensione bassa"_s << QStringList{u"Rete in bassa tensione"_s};
         QTest::newRow("one missing word") << u"rete alta"_s << QStringList{};
         QTest::newRow("in CID order") << u"te"_s
                                       << QStringList{kLungo, u"Rete in bassa tensione"_s, u"Sistema TT"_s,
@@ -303,17 +304,20 @@ private slots:
         QCOMPARE(Righe(e).last(), u"150:2:Sistema TT"_s); // still last: not posted yet
         QVERIFY(e->RelLocale->Modificabile());
         QTest::keyClick(numero, Qt::Key_Return);
-        QCOMPARE(Righe(e), (QStringList{u"100:1:PREMESSA"_s, u"150:2:Sistema TT"_s, u"200:0:Dati generali"_s}));
+        QCOMPARE(Righe(e),
+                 (QStringList{u"100:1:PREMESSA"_s, u"150:2:Sistema TT"_s, u"200:0:Dati generali"_s}));
 
         // "Sposta giù" on the first line, "Sposta su" on the last
         e->RelLocale->First();
         e->SpostaGiu();
-        QCOMPARE(Righe(e), (QStringList{u"100:2:Sistema TT"_s, u"150:1:PREMESSA"_s, u"200:0:Dati generali"_s}));
+        QCOMPARE(Righe(e),
+                 (QStringList{u"100:2:Sistema TT"_s, u"150:1:PREMESSA"_s, u"200:0:Dati generali"_s}));
         QCOMPARE(e->RelLocale->RecNo(), 1); // the moved line stays current
         e->RelLocale->Last();
         e->SpostaSu();
         e->SpostaSu();
-        QCOMPARE(Righe(e), (QStringList{u"100:0:Dati generali"_s, u"150:2:Sistema TT"_s, u"200:1:PREMESSA"_s}));
+        QCOMPARE(Righe(e),
+                 (QStringList{u"100:0:Dati generali"_s, u"150:2:Sistema TT"_s, u"200:1:PREMESSA"_s}));
         e->SpostaSu(); // already first
         QCOMPARE(Righe(e).first(), u"100:0:Dati generali"_s);
         // equal numbers cannot be swapped: the group is numbered again
@@ -324,7 +328,8 @@ private slots:
         e->RelLocale->Last();
         QCOMPARE(e->RelLocale->FieldByName(u"Testo"_s).AsString(), u"PREMESSA"_s);
         e->SpostaSu();
-        QCOMPARE(Righe(e), (QStringList{u"100:0:Dati generali"_s, u"200:1:PREMESSA"_s, u"300:2:Sistema TT"_s}));
+        QCOMPARE(Righe(e),
+                 (QStringList{u"100:0:Dati generali"_s, u"200:1:PREMESSA"_s, u"300:2:Sistema TT"_s}));
         QVERIFY2(p.errori.testi.isEmpty(), qPrintable(p.errori.testi.join(u'\n')));
     }
 
@@ -359,8 +364,9 @@ private slots:
         for (int b = 0; b < TNavigatore::NumeroPulsanti; ++b)
             if (s->Navigatore()->Bottone(TNavigatore::Pulsante(b))->isVisibleTo(s))
                 suggerimenti << s->Navigatore()->Bottone(TNavigatore::Pulsante(b))->toolTip();
-        QCOMPARE(suggerimenti, (QStringList{u"Primo"_s, u"Precedente"_s, u"Prossimo"_s, u"Ultimo"_s, u"Aggiungi"_s,
-                                            u"Cancella"_s, u"Modifica"_s, u"Conferma"_s, u"Annulla"_s}));
+        QCOMPARE(suggerimenti,
+                 (QStringList{u"Primo"_s, u"Precedente"_s, u"Prossimo"_s, u"Ultimo"_s, u"Aggiungi"_s,
+                              u"Cancella"_s, u"Modifica"_s, u"Conferma"_s, u"Annulla"_s}));
         // deleting asks nothing
         s->Navigatore()->Esegui(TNavigatore::Cancella);
         QCOMPARE(e->RelLocale->RecordCount(), 1);

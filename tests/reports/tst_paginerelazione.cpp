@@ -12,11 +12,11 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
 
@@ -73,7 +73,8 @@ QString PerAlbero(TFrameRelazione* e, const QString& argomento)
     albero->setCurrentItem(nodo);
     e->TreeView1DblClick();
     const int n = e->RelLocale->RecordCount();
-    return n ? TestoDaAnsi(e->RelLocale->ValoreRiga(n - 1, e->RelLocale->FindFieldIndex(u"Testo"_s)).toByteArray())
+    return n ? TestoDaAnsi(
+                   e->RelLocale->ValoreRiga(n - 1, e->RelLocale->FindFieldIndex(u"Testo"_s)).toByteArray())
              : QString();
 }
 
@@ -146,6 +147,7 @@ private slots:
             QCOMPARE(pg->tabText(0), u"Relazione tecnica"_s);
             QCOMPARE(pg->tabText(1), u"Piano Operativo di Sicurezza"_s);
             QCOMPARE(pg->currentIndex(), 1);
+            QVERIFY(!q.f->Modificato()); // re-creating the pages changes nothing
             QCOMPARE(Editore(q, u"cbPianoOperativo"_s)->Label7()->text(), u"Piano Operativo di Sicurezza"_s);
             QCOMPARE(Righe(Editore(q, u"cbRelazioneTecnica"_s)), righeA);
             QCOMPARE(Righe(Editore(q, u"cbPianoOperativo"_s)), righeH);
@@ -188,8 +190,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
         QCOMPARE(e->TreeView1()->width(), 257);
         QCOMPARE(PerAlbero(e, u"Relazione tecnica"_s), u"PREMESSA"_s);
-        for (const auto& [parole, testo] :
-             {std::pair{u"presente relazione"_s, QString()}, {u"regola d'arte"_s, QString()}, {u"impianto di terra"_s, u"IMPIANTO DI TERRA"_s}}) {
+        for (const auto& [parole, testo] : {std::pair{u"presente relazione"_s, QString()},
+                                            {u"regola d'arte"_s, QString()},
+                                            {u"impianto di terra"_s, u"IMPIANTO DI TERRA"_s}}) {
             auto* lista = e->findChild<QListWidget*>(u"lstRisultati"_s);
             e->Cerca(parole);
             if (testo.isEmpty())
