@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kLarghezzaAlbero = 257;
 constexpr int kRuoloId = Qt::UserRole + 1;
+constexpr int kTestoRisultato = 120; // characters of a text in the result list
 } // namespace
 
 TFrameRelazione::TFrameRelazione(QWidget* parent)
@@ -278,13 +279,17 @@ void TFrameRelazione::Cerca(const QString& testo)
     if (!cerca || !m_catalogo)
         return;
     for (const auto& v : m_catalogo->Cerca(testo)) {
-        auto* i = new QListWidgetItem(v.Titolo, ui->lstRisultati);
-        i->setData(kRuoloId, v.Nodo.Id);
+        // The same text stands in several reports: each result names its
+        // place in the catalog under the text.
         QStringList percorso;
         for (int c = 0; c < TCatalogoRelazioni::kColonne; ++c)
             if (!v.Nodo.Percorso(c).isEmpty())
                 percorso << v.Nodo.Percorso(c);
-        i->setToolTip(percorso.join(u" › "_s));
+        const QString breve =
+            v.Titolo.size() > kTestoRisultato ? v.Titolo.left(kTestoRisultato) + u'…' : v.Titolo;
+        auto* i = new QListWidgetItem(breve + u'\n' + percorso.join(u" › "_s), ui->lstRisultati);
+        i->setData(kRuoloId, v.Nodo.Id);
+        i->setToolTip(v.Titolo);
     }
     if (ui->lstRisultati->count() > 0)
         ui->lstRisultati->setCurrentRow(0);

@@ -252,19 +252,24 @@ private slots:
     {
         QTest::addColumn<QString>("parole");
         QTest::addColumn<QStringList>("trovati");
+        QTest::addColumn<QString>("percorso"); // shown under the first result
         QTest::newRow("case and accents ignored")
-            << u"PERCHE prove"_s << QStringList{u"Perché le prove sono state eseguite"_s};
+            << u"PERCHE prove"_s << QStringList{u"Perché le prove sono state eseguite"_s}
+            << u"Verifiche › Prove"_s;
         QTest::newRow("every word must be there")
-            << u"rete tensione bassa"_s << QStringList{u"Rete in bassa tensione"_s};
-        QTest::newRow("one missing word") << u"rete alta"_s << QStringList{};
+            << u"rete tensione bassa"_s << QStringList{u"Rete in bassa tensione"_s}
+            << u"Impianto › Dati › Rete"_s;
+        QTest::newRow("one missing word") << u"rete alta"_s << QStringList{} << QString();
         QTest::newRow("in CID order") << u"te"_s
                                       << QStringList{kLungo, u"Rete in bassa tensione"_s, u"Sistema TT"_s,
-                                                     u"Perché le prove sono state eseguite"_s};
+                                                     u"Perché le prove sono state eseguite"_s}
+                                      << u"impianto › Premessa"_s;
     }
     void cerca()
     {
         QFETCH(QString, parole);
         QFETCH(QStringList, trovati);
+        QFETCH(QString, percorso);
         TProva p;
         TFrameRelazione* e = p.Editore(u"A"_s);
         auto* campo = e->findChild<QLineEdit*>(u"edCerca"_s);
@@ -273,8 +278,10 @@ private slots:
         campo->setText(parole);
         QStringList letti;
         for (int i = 0; i < lista->count(); ++i)
-            letti << lista->item(i)->text();
+            letti << lista->item(i)->text().section(u'\n', 0, 0);
         QCOMPARE(letti, trovati);
+        if (lista->count() > 0)
+            QCOMPARE(lista->item(0)->text().section(u'\n', 1), percorso);
         QVERIFY(e->TreeView1()->isHidden());
         if (trovati.isEmpty())
             return;

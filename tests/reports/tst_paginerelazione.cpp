@@ -49,7 +49,7 @@ bool PerRicerca(TFrameRelazione* e, const QString& parole, const QString& testo)
     auto* lista = e->findChild<QListWidget*>(u"lstRisultati"_s);
     e->Cerca(parole);
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->text() == testo)
+        if (lista->item(i)->text().section(u'\n', 0, 0) == testo)
             return e->AggiungiRisultato(lista->item(i));
     return false;
 }
