@@ -237,6 +237,17 @@ private slots:
         a->RelLocale->FieldByName(u"NumeroRiga"_s).SetAsLargeInt(700);
         QVERIFY(p.f->FileSalvaExecute());
         QVERIFY(!a->RelLocale->Modificabile());
+        // the reference typed on the report page is a change of the document
+        QVERIFY(!p.f->Modificato());
+        QTest::keyClicks(a->DBAdvEdit2(), u"X"_s);
+        QVERIFY(p.f->Modificato());
+        // unticking with a line being edited keeps the edit
+        a->RelLocale->Edit();
+        a->RelLocale->FieldByName(u"NumeroRiga"_s).SetAsLargeInt(800);
+        Box(p, 1)->click();
+        QVERIFY(!p.f->PaginaRelazione(u"cbRelazioneTecnica"_s));
+        p.d().TRelazione.First();
+        QCOMPARE(p.d().TRelazione.FieldByName(u"NumeroRiga"_s).AsLargeInt(), 800);
         TProvaFrame q;
         q.f->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { return file; });
         QVERIFY(q.f->FileApriExecute());
