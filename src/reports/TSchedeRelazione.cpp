@@ -7,6 +7,7 @@
 #include "reports/TMemoRiga.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -265,6 +267,23 @@ void TSchedeRelazione::Evidenzia()
         c->setBackgroundRole(si ? QPalette::AlternateBase : QPalette::Window);
         c->setAutoFillBackground(si);
     }
+    // A line that becomes current (one just added, say) is brought into
+    // sight once the cards are laid out; typing in it does not scroll.
+    const int id = corrente >= 0 && corrente < m_schede.size() ? m_schede[corrente].id : -1;
+    if (id == m_idEvidenziato)
+        return;
+    m_idEvidenziato = id;
+    if (id < 0)
+        return;
+    QPointer<QFrame> cornice = m_schede[corrente].cornice;
+    QTimer::singleShot(0, this, [this, cornice] {
+        if (!cornice || cornice->isHidden())
+            return;
+        // New cards: let the scroll area take their height first.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_scorrimento->ensureWidgetVisible(cornice, 0, 0);
+    });
 }
 
 int TSchedeRelazione::RigaDi(QObject* o) const

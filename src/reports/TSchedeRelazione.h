@@ -87,4 +87,5 @@ private:
     QLabel* m_vuoto = nullptr;
     QVector<TScheda> m_schede;
     bool m_aggiornando = false;
+    int m_idEvidenziato = -1; // the line last made current
 };

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -338,6 +340,27 @@ private slots:
         QCOMPARE(Righe(e),
                  (QStringList{u"100:0:Dati generali"_s, u"200:1:PREMESSA"_s, u"300:2:Sistema TT"_s}));
         QVERIFY2(p.errori.testi.isEmpty(), qPrintable(p.errori.testi.join(u'\n')));
+    }
+
+    // A line just added is scrolled into sight.
+    void nuovaRigaInVista()
+    {
+        TProva p;
+        TFrameRelazione* e = p.Editore(u"A"_s);
+        p.pagina->resize(900, 400);
+        e->resize(900, 400);
+        p.pagina->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.pagina.get()));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(e->AggiungiTesto(p.IdDi(kLungo)));
+        QTest::qWait(50);
+        TSchedeRelazione* s = e->cxGrid1DBCardView1();
+        auto* area = s->findChild<QScrollArea*>();
+        QFrame* ultima = s->Cornice(11);
+        const QRect r(ultima->mapTo(area->viewport(), QPoint(0, 0)), ultima->size());
+        QVERIFY(area->viewport()->rect().contains(r));
+        QVERIFY(!area->viewport()->rect().intersects(
+            QRect(s->Cornice(0)->mapTo(area->viewport(), QPoint(0, 0)), s->Cornice(0)->size())));
     }
 
     void schede()
