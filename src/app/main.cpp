@@ -1,8 +1,13 @@
 #include "app/UAvvio.h"
 #include "editor/UFrameAttesta.h"
+#include "reports/UEditoriRelazione.h"
 
 int main(int argc, char** argv)
 {
     return AvviaAttesta(argc, argv,
-                        [](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); });
+                        [](QWidget* pagina) -> TFrameDocumento* {
+                            auto* frame = new TFrameAttesta(pagina);
+                            CollegaEditoriRelazione(*frame);
+                            return frame;
+                        });
 }

@@ -328,6 +328,7 @@ void TFrameAttesta::PostaModifichePendenti()
 {
     if (!m_documento)
         return;
+    PostaRelazioni();
     TDati& d = m_documento->Dati();
     for (TTabella* t : {&d.TFrontespizio, &d.TAttesta, &d.TRispondenza, &d.TMateriale, &d.TArticoliNota,
                         &d.TRelazione, &d.TQuadri})

@@ -94,6 +94,7 @@ public:
     void AdvOfficePager2Change(int pagina);
     void ChiudiRelazioni();
     void RiapriRelazioni();
+    void PostaRelazioni(); // pending edits of the report pages' lines
     void ImpostaPagineRispondenza();
 
     // --- standards wizard, host program, material lists (UFrameAttestaOspite.cpp) ---

@@ -142,6 +142,7 @@ bool TFrameAttesta::FileApriExecute()
 
 void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
 {
+    PostaRelazioni();
     TAvanzamentoFrame avanzamento(this);
     m_documento->Avanzamento = &avanzamento;
     m_documento->Messaggi = &avanzamento;

@@ -441,7 +441,7 @@ void TTabella::Open()
     M().aperta = true;
     for (TTabella* t : M().istanze) {
         t->m_stato = TStato::Browse;
-        t->m_buffer.reset();
+        t->LasciaModifica();
         t->Ricostruisci(nullptr);
         t->Emetti(TCambio::Struttura);
     }
@@ -453,7 +453,7 @@ void TTabella::Close()
         return;
     auto spegni = [](TTabella* t) {
         t->m_stato = TStato::Inattiva;
-        t->m_buffer.reset();
+        t->LasciaModifica();
         t->m_righe.clear();
         t->m_cursore = -1;
         t->m_eof = t->m_bof = true;
@@ -593,6 +593,11 @@ int TTabella::RilevaRecord(int tipo, TRecord* r)
         }
     }
     int nuova = -1;
+    if (tipo == Eliminato && r == m_inModifica && m_stato == TStato::Edit) {
+        // The pending edit has nothing left to post onto; Post reports it.
+        m_inModifica = nullptr;
+        m_modificaPersa = true;
+    }
     if (tipo == Eliminato) {
         if (pos >= 0) {
             m_righe.erase(m_righe.begin() + pos);
@@ -728,7 +733,7 @@ QVariant TTabella::ValoreRiga(int riga, int campo)
 {
     if (riga < 0 || riga >= int(m_righe.size()) || campo < 0 || campo >= FieldCount())
         return {};
-    TRecord* r = (m_stato == TStato::Edit && riga == m_cursore && m_buffer) ? m_buffer.get() : m_righe[riga];
+    TRecord* r = (m_stato == TStato::Edit && m_buffer && m_righe[riga] == m_inModifica) ? m_buffer.get() : m_righe[riga];
     TRecord* prima = m_calcolo;
     m_calcolo = r;
     QVariant v;
@@ -799,6 +804,8 @@ void TTabella::ScriviValore(int campo, QVariant v)
         throw EErrore(u"Field '%1' cannot be modified"_s.arg(def.Nome));
     const QVariant nuovo = Converti(def, v); // raises before anything changes
     m_buffer->v[campo] = nuovo;
+    if (campo < int(m_scritti.size()))
+        m_scritti[campo] = true;
     TTabella& radice = Radice();
     if (campo < radice.m_onChange.size() && radice.m_onChange[campo])
         radice.m_onChange[campo](*this);
@@ -858,7 +865,10 @@ void TTabella::Edit()
         Insert();
         return;
     }
-    m_buffer = std::make_unique<TRecord>(*m_righe[m_cursore]);
+    m_inModifica = m_righe[m_cursore];
+    m_buffer = std::make_unique<TRecord>(*m_inModifica);
+    m_modificaPersa = false;
+    m_scritti.assign(FieldCount(), false);
     m_stato = TStato::Edit;
     Emetti(TCambio::Stato);
 }
@@ -886,10 +896,16 @@ void TTabella::StoreRecord()
         m.righe.insert(pos, std::move(nuovo));
         tipo = Inserito;
     } else {
-        r = m_righe[m_cursore];
-        r->v = m_buffer->v;
+        // Only the fields this edit assigned: another instance may have
+        // posted other fields of the same record meanwhile.
+        r = m_inModifica;
+        for (int i = 0; i < FieldCount() && i < r->v.size(); ++i)
+            if (m.campi[i].Calcolato)
+                r->v[i] = QVariant();
+            else if (i < int(m_scritti.size()) && m_scritti[i])
+                r->v[i] = m_buffer->v[i];
     }
-    m_buffer.reset();
+    LasciaModifica();
     m_stato = TStato::Browse;
     const int qui = NotificaAltri(tipo, r);
     if (qui >= 0) {
@@ -904,6 +920,11 @@ void TTabella::Post()
         if (!Active())
             throw EErrore(u"%1: Dataset not in edit or insert mode"_s.arg(m_nome));
         return;
+    }
+    if (m_stato == TStato::Edit && (m_modificaPersa || !m_inModifica)) {
+        // Never redirect the edit onto another row: drop it and say why.
+        Cancel();
+        throw EErrore(u"%1: Record not found: it was deleted while being edited"_s.arg(m_nome));
     }
     TTabella& radice = Radice();
     if (radice.BeforePost)
@@ -924,10 +945,18 @@ void TTabella::Cancel()
 {
     if (!Modificabile())
         return;
-    m_buffer.reset();
+    LasciaModifica();
     m_stato = TStato::Browse;
     Emetti(TCambio::Stato);
     Emetti(TCambio::Dati);
+}
+
+void TTabella::LasciaModifica()
+{
+    m_buffer.reset();
+    m_inModifica = nullptr;
+    m_modificaPersa = false;
+    m_scritti.clear();
 }
 
 void TTabella::Delete()
@@ -961,7 +990,7 @@ void TTabella::EmptyTable()
     if (!Active())
         return;
     for (TTabella* t : M().istanze)
-        t->m_buffer.reset();
+        t->LasciaModifica();
     M().righe.clear();
     for (TTabella* t : M().istanze) {
         if (t->m_stato == TStato::Inattiva)

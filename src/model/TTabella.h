@@ -212,6 +212,7 @@ private:
     void Emetti(TCambio tipo, int campo = -1);
     void PreparaNuovo(bool inCoda);
     void StoreRecord();
+    void LasciaModifica();
     int RilevaRecord(int tipo, TRecord* r);
     QVector<int> CampiOrdine() const;
     void RiaggiornaOrdine();
@@ -225,6 +226,9 @@ private:
     bool m_eof = true, m_bof = true;
     TStato m_stato = TStato::Inattiva;
     std::unique_ptr<TRecord> m_buffer; // record being edited or inserted
+    TRecord* m_inModifica = nullptr;   // stored record that an edit will post onto
+    bool m_modificaPersa = false;      // that record was deleted meanwhile
+    std::vector<bool> m_scritti;       // fields assigned since Edit
     bool m_bufferInCoda = true;        // append (true) or insert before the cursor
     TRecord* m_calcolo = nullptr;      // record being calculated
     QString m_indice, m_campiOrdine;

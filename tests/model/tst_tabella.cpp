@@ -1,6 +1,7 @@
 #include "model/TTabella.h"
 #include "platform/UAnsi.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -303,6 +304,111 @@ private slots:
         for (t.First(); !t.Eof(); t.Next())
             s << t.FieldByName(u"Testo"_s).AsString();
         QCOMPARE(s, (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    }
+
+    // Interleaved changes through a table and two views of it. A script is
+    // "who op [args]" steps separated by ";": who is t (the table), v (a plain
+    // view) or w (a view filtered to N < 5, ordered by Testo descending).
+    void interleavings_data()
+    {
+        QTest::addColumn<QString>("passi");
+        QTest::addColumn<QString>("righe");   // Testo/N/Memo of every record, insertion order
+        QTest::addColumn<QString>("errori");  // who saw a post fail
+        QTest::newRow("edit, table deletes it, post")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t elimina; v conferma"_s << u"a/0/ c/0/"_s << u"v"_s;
+        QTest::newRow("table edit, view deletes it, post")
+            << u"t va b; t modifica; t scrivi N 7; v va b; v elimina; t conferma"_s << u"a/0/ c/0/"_s << u"t"_s;
+        QTest::newRow("edit last row, it is deleted, post")
+            << u"v va c; v modifica; v scrivi N 7; t va c; t elimina; v conferma"_s << u"a/0/ b/0/"_s << u"v"_s;
+        QTest::newRow("filtered view edit, it is deleted, post")
+            << u"w va b; w modifica; w scrivi Memo m; t va b; t elimina; w conferma"_s << u"a/0/ c/0/"_s << u"w"_s;
+        QTest::newRow("neighbour deleted during the edit")
+            << u"v va b; v modifica; v scrivi N 7; t va a; t elimina; v conferma"_s << u"b/7/ c/0/"_s << QString();
+        QTest::newRow("edit dropped after the delete, next edit sound")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t elimina; v annulla; v modifica; v scrivi N 3; v conferma"_s
+            << u"a/0/ c/3/"_s << QString();
+        QTest::newRow("insert before a row that is deleted")
+            << u"v va b; v inserisci; v scrivi Testo x; t va b; t elimina; v conferma"_s << u"a/0/ x/0/ c/0/"_s
+            << QString();
+        QTest::newRow("append while the last row is deleted")
+            << u"v accoda; v scrivi Testo x; t va c; t elimina; v conferma"_s << u"a/0/ b/0/ x/0/"_s << QString();
+        QTest::newRow("table inserts before the edited row")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t inserisci; t scrivi Testo x; t conferma; v conferma"_s
+            << u"a/0/ x/0/ b/7/ c/0/"_s << QString();
+        QTest::newRow("two edits, other fields")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t modifica; t scrivi Memo m; t conferma; v conferma"_s
+            << u"a/0/ b/7/m c/0/"_s << QString();
+        QTest::newRow("two edits, same field, view posts last")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t modifica; t scrivi N 8; t conferma; v conferma"_s
+            << u"a/0/ b/7/ c/0/"_s << QString();
+        QTest::newRow("two edits, same field, table posts last")
+            << u"v va b; v modifica; v scrivi N 7; t va b; t modifica; t scrivi N 8; v conferma; t conferma"_s
+            << u"a/0/ b/8/ c/0/"_s << QString();
+        QTest::newRow("edited row leaves the filtered view meanwhile")
+            << u"w va b; w modifica; w scrivi Memo m; t va b; t modifica; t scrivi N 9; t conferma; w conferma"_s
+            << u"a/0/ b/9/m c/0/"_s << QString();
+    }
+    void interleavings()
+    {
+        QFETCH(QString, passi);
+        QFETCH(QString, righe);
+        QFETCH(QString, errori);
+        TTabella t(u"T"_s);
+        Struttura(t);
+        t.Open();
+        for (const QString& x : {u"a"_s, u"b"_s, u"c"_s})
+            Aggiungi(t, x);
+        TTabella v(u"V"_s), w(u"W"_s);
+        v.AttachTo(t);
+        w.AttachTo(t);
+        w.SetFiltro([](TTabella& x) { return x.FieldByName(u"N"_s).AsInteger() < 5; });
+        w.SetFiltered(true);
+        w.SetIndexFieldNames(u"Testo"_s, true);
+        const QMap<QString, TTabella*> chi{{u"t"_s, &t}, {u"v"_s, &v}, {u"w"_s, &w}};
+        QString falliti;
+        for (const QString& passo : passi.split(u';')) {
+            const QStringList p = passo.trimmed().split(u' ');
+            TTabella& x = *chi.value(p[0]);
+            const QString op = p[1];
+            if (op == u"va"_s)
+                QVERIFY(x.Locate(u"Testo"_s, p[2]));
+            else if (op == u"modifica"_s)
+                x.Edit();
+            else if (op == u"scrivi"_s)
+                x.FieldByName(p[2]).SetAsString(p[3]);
+            else if (op == u"elimina"_s)
+                x.Delete();
+            else if (op == u"inserisci"_s)
+                x.Insert();
+            else if (op == u"accoda"_s)
+                x.Append();
+            else if (op == u"annulla"_s)
+                x.Cancel();
+            else if (op == u"conferma"_s) {
+                try {
+                    x.Post();
+                } catch (const EErrore& e) {
+                    QVERIFY(e.Messaggio().contains(u"Record not found"_s));
+                    falliti += p[0];
+                }
+            } else
+                QFAIL(qPrintable(op));
+        }
+        QCOMPARE(falliti, errori);
+        for (TTabella* x : chi)
+            QCOMPARE(x->State(), TStato::Browse);
+        QStringList letto;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            letto << u"%1/%2/%3"_s.arg(TestoDaAnsi(t.ValoreRiga(r, 1).toByteArray()))
+                         .arg(t.ValoreRiga(r, 3).toInt())
+                         .arg(TestoDaAnsi(t.ValoreRiga(r, 2).toByteArray()));
+        QCOMPARE(letto.join(u' '), righe);
+        // every view still lists exactly the rows it should
+        QCOMPARE(v.RecordCount(), t.RecordCount());
+        int sottoCinque = 0;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            sottoCinque += t.ValoreRiga(r, 3).toInt() < 5;
+        QCOMPARE(w.RecordCount(), sottoCinque);
     }
 
     void notificheControlli()

@@ -1,0 +1,99 @@
+#!/bin/sh
+# User trial of the technical-report editor: the real program under Xvfb.
+# Ticks "Relazione tecnica", adds texts with the keyboard only (search with
+# Enter, tree with arrows and Enter, Alt+Up), then with the mouse (double
+# clicks, a drag onto the cards, "Sposta su"), saves through the save dialog
+# and prints the file with attesta-cli. Pictures and the PDF go to the
+# given folder. A manual tool (CI does not run it); click positions are those
+# of the window at 1045 x 580 placed by openbox on a 1280 x 800 screen.
+#
+#   sh tools/prova-utente/relazione.sh [build folder] [folder for the pictures]
+set -u
+qui=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-build}
+case $build in /*) ;; *) build=$qui/$build ;; esac
+bin=$build/bin
+foto=${2:-$build/prova-relazione}
+case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
+if [ -z "${PROVA_X:-}" ]; then
+    exec env PROVA_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
+fi
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-relazione.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
+chmod 700 "$tmp/run"
+for f in "$bin"/*; do
+    if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
+done
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
+export ATTESTA_PROGRAM_DIR="$tmp/programma" ATTESTA_PDF_VIEWER=
+unset QT_QPA_PLATFORM
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.4; }
+scrivi() { xdotool type --delay 20 "$1"; sleep 0.3; }
+tasto() { xdotool key "$@"; sleep 0.3; }
+foto() { sleep 0.6; import -window root "$foto/$1.png"; echo "foto $1"; }
+"$bin/QuarvoAttesta" > "$foto/log.txt" 2>&1 &
+app=$!
+W=$(attendi Quarvo_Attesta)
+xdotool windowactivate --sync "$W"; sleep 0.5
+clic 500 243
+scrivi "Mario Rossi"
+for i in 1 2 3 4 5 6 7 8 9 10; do tasto Tab; done
+foto 01-dopo-tab
+xdotool mousemove 700 657 click 1; sleep 0.5
+foto 02-spunta
+xdotool mousemove 517 700 click 1; sleep 0.5
+foto 03-pagina
+xdotool mousemove 250 255 click 1; sleep 0.3
+scrivi "premessa"
+foto 04-ricerca
+tasto Return
+scrivi " relazione tecnica descrive"
+sleep 0.5
+foto 05-ricerca2
+tasto Return
+tasto Escape
+# the tree with the keyboard: Tab into it, open the first node, down to a text
+tasto Tab
+tasto Down
+tasto Return
+foto 06-albero
+tasto Down Down Down Down
+tasto Return
+tasto Down
+tasto Return
+foto 07-albero2
+# move the last line up with Alt+Up
+tasto alt+Up
+foto 08-sposta
+# by mouse: open "Relazione tecnica" > "Premessa" with double clicks, drag a text onto the cards
+xdotool mousemove 200 288 click --repeat 2 --delay 60 1; sleep 0.5
+xdotool mousemove 200 302 click --repeat 2 --delay 60 1; sleep 0.5
+foto 09-mouse-aperto
+xdotool mousemove 260 330 mousedown 1; sleep 0.2
+for x in 270 300 400 500 600 700; do xdotool mousemove $x 560; sleep 0.1; done
+sleep 0.3
+xdotool mouseup 1; sleep 0.6
+foto 10-trascinato
+# Sposta giù with the button, on the dropped (current) line: it is last already; move it up by the button
+xdotool mousemove 165 674 click 1; sleep 0.4
+foto 11-sposta-su
+# save
+xdotool mousemove 225 177 click 1; sleep 0.3
+D=$(attendi "File documento Quarvo_Attesta")
+sleep 0.5
+scrivi "$HOME/Relazione.dtp"
+tasto Return
+sleep 1.5
+foto 12-salvato
+ls -la "$HOME" > "$foto/home.txt"
+"$bin/attesta-cli" print "$HOME/Relazione.dtp" -o "$foto/stampa.pdf" > "$foto/print.txt" 2>&1
+echo "attesta-cli print: uscita $?" >> "$foto/print.txt"
+echo done
+sleep 0.5
+kill $app 2>/dev/null
+kill $wm 2>/dev/null
