@@ -1,6 +1,7 @@
 #include "editor/UAnteprimaPdf.h"
 
 #include "app/UMessaggi.h"
+#include "editor/UDialogoEsporta.h"
 #include "editor/USalvaPdf.h"
 
 #include <QAction>
@@ -58,6 +59,8 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
     m_salva = azione(u"Salva PDF..."_s, QStyle::SP_DialogSaveButton, QKeySequence::Save,
                      [this] { EseguiProteggendo([this] { SalvaPdfExecute(); }, this); });
     conTesto(m_salva);
+    conTesto(azione(u"Firma PDF..."_s, QStyle::SP_DialogApplyButton, QKeySequence(),
+                    [this] { EseguiProteggendo([this] { FirmaPdfExecute(); }, this); }));
     m_barra->addSeparator();
     azione(u"Prima pagina"_s, QStyle::SP_MediaSkipBackward, QKeySequence(Qt::Key_Home),
            [this] { VaiAPagina(0); });
@@ -131,6 +134,13 @@ void TFAnteprimaPdf::Zoom(double fattore)
     const double attuale = m_vista->zoomFactor();
     m_vista->setZoomMode(QPdfView::ZoomMode::Custom);
     m_vista->setZoomFactor(std::clamp(attuale * fattore, 0.1, 8.0));
+}
+
+void TFAnteprimaPdf::FirmaPdfExecute()
+{
+    // The bytes shown: the joined file in the temporary folder may already
+    // belong to a later print.
+    FirmaPdfInterattiva(m_pdf, this);
 }
 
 void TFAnteprimaPdf::SalvaPdfExecute()

@@ -1,6 +1,7 @@
 #pragma once
 // The program's own PDF preview, used when the desktop has no program for
-// PDF files: page view, page navigation, zoom, fit width and "Salva PDF...".
+// PDF files: page view, page navigation, zoom, fit width, "Salva PDF..." and
+// "Firma PDF...".
 // It holds its own copy of the bytes, so the file it came from may go.
 #include "editor/USceltaFile.h"
 
@@ -31,6 +32,7 @@ public:
     QAction* AzioneSalva() const { return m_salva; }
     void SetSceltaFile(TSceltaFile scelta) { m_scelta = std::move(scelta); }
     void SalvaPdfExecute();
+    void FirmaPdfExecute();
 
 private:
     void Zoom(double fattore);

@@ -5,11 +5,13 @@
 #include "firma/TFirmatario.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
+#include "platform/UUtilita.h"
 #include "print/UEsportaPratica.h"
 #include "print/UStampa.h"
 #include "ui_UDialogoEsporta.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -142,4 +144,21 @@ bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre)
                         firmatario->Certificato().Titolare, QDir::toNativeSeparators(firmato)),
                     padre);
     return true;
+}
+
+bool FirmaPdfInterattiva(const QByteArray& pdf, QWidget* padre)
+{
+    if (pdf.isEmpty())
+        return FirmaPdfInterattiva(QString(), padre);
+    const QString copia = FileTemporaneo(u".pdf"_s);
+    struct TPulizia
+    {
+        QString f;
+        ~TPulizia() { QFile::remove(f), QFile::remove(PrenotazioneDi(f)); }
+    } pulizia{copia};
+    QFile f(copia);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.flush())
+        throw EErrore(u"Impossibile scrivere il file %1: %2"_s.arg(copia, f.errorString()));
+    f.close();
+    return FirmaPdfInterattiva(copia, padre);
 }

@@ -34,3 +34,5 @@ bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* p
 // under that name and its signed form "NAME.pdf.p7m" beside it. Returns
 // whether the signed file was written.
 bool FirmaPdfInterattiva(const QString& pdf, QWidget* padre);
+// The same for a PDF held in memory (a tab's last print, the preview's).
+bool FirmaPdfInterattiva(const QByteArray& pdf, QWidget* padre);

@@ -59,17 +59,7 @@ bool TFrameAttesta::FileFirmaPdfExecute()
     // belongs to whichever tab printed last.
     if (m_ultimaStampa.isEmpty())
         return false;
-    const QString copia = FileTemporaneo(u".pdf"_s);
-    struct TPulizia
-    {
-        QString f;
-        ~TPulizia() { QFile::remove(f), QFile::remove(PrenotazioneDi(f)); }
-    } pulizia{copia};
-    QFile f(copia);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_ultimaStampa) != m_ultimaStampa.size())
-        throw EErrore(u"Impossibile scrivere il file %1: %2"_s.arg(copia, f.errorString()));
-    f.close();
-    return FirmaPdfInterattiva(copia, this);
+    return FirmaPdfInterattiva(m_ultimaStampa, this);
 }
 
 void TFrameAttesta::FileStampaExecute()
