@@ -1,4 +1,5 @@
 // attesta-cli allega: a PDF file linked to a document as a drop links it.
+#include "UEseguiCli.h"
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,22 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TEsito
-{
-    int stato = -1;
-    QByteArray out, err;
-};
-
-TEsito Esegui(const QStringList& argomenti)
-{
-    QProcess p;
-    p.start(QStringLiteral(ATTESTA_CLI), argomenti);
-    if (!p.waitForFinished(120000))
-        qFatal("attesta-cli did not end");
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QByteArray Leggi(const QString& p)
 {

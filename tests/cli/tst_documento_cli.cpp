@@ -1,5 +1,6 @@
 // attesta-cli on document files: new, dump, check and resave, run as a
 // script would run them.
+#include "UEseguiCli.h"
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -12,24 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TEsito
-{
-    int stato = -1;
-    QByteArray out, err;
-};
-
-TEsito Esegui(const QStringList& argomenti, const QString& cartella = {})
-{
-    QProcess p;
-    if (!cartella.isEmpty())
-        p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral(ATTESTA_CLI), argomenti);
-    if (!p.waitForFinished(120000))
-        qFatal("attesta-cli did not end");
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QString Fixture()
 {

@@ -1,5 +1,6 @@
 // attesta-cli importa: the host program's replies and material lists from
 // files applied to a document, as a script would run them.
+#include "UEseguiCli.h"
 #include "platform/UCartelle.h"
 
 #include <QJsonArray>
@@ -12,22 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TEsito
-{
-    int stato = -1;
-    QByteArray out, err;
-};
-
-TEsito Esegui(const QStringList& argomenti)
-{
-    QProcess p;
-    p.start(QStringLiteral(ATTESTA_CLI), argomenti);
-    if (!p.waitForFinished(120000))
-        qFatal("attesta-cli did not end");
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QString Esempio(const QString& nome)
 {

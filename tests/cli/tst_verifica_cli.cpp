@@ -1,5 +1,6 @@
 // attesta-cli verifica: the problems as JSON, the exit status by the worst
 // of them, and nothing written.
+#include "UEseguiCli.h"
 #include "platform/UCartelle.h"
 
 #include <QDirIterator>
@@ -13,22 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TEsito
-{
-    int stato = -1;
-    QByteArray out, err;
-};
-
-TEsito Esegui(const QStringList& argomenti)
-{
-    QProcess p;
-    p.start(QStringLiteral(ATTESTA_CLI), argomenti);
-    if (!p.waitForFinished(120000))
-        qFatal("attesta-cli did not end");
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QByteArray Esempio()
 {
