@@ -285,25 +285,31 @@ private slots:
     void defaultNonScrivibile()
     {
         QFETCH(bool, rispondenza);
-        // A folder where the file should be: no write can succeed.
+        // A folder where the file should be: no write can succeed. The
+        // declaration is posted all the same; the program says so once per
+        // run, so the second row of this run hears nothing.
         QVERIFY(QDir(m_programma->path()).mkdir(u"QuarvoAttesta.ini"_s));
         TFrameFinto frame;
         frame.ing = true;
-        TDati dati(SenzaCataloghi());
+        TDati::TOpzioni o = SenzaCataloghi();
+        QStringList avvisi;
+        o.avviso = [&](const QString& a) { avvisi << a; };
+        TDati dati(o);
         dati.SetFrameAttesta(&frame);
         TTabella& t = rispondenza ? dati.TRispondenza : dati.TAttesta;
         t.Append();
         t.FieldByName(u"Sottoscritto"_s).SetAsString(u"Mario Rossi"_s);
-        try {
-            t.Post();
-            QFAIL("the post should have been refused");
-        } catch (const EErrore& e) {
-            QCOMPARE(e.Messaggio(), u"Unable to write to %1"_s.arg(m_ini));
-        }
-        QCOMPARE(t.State(), TStato::Insert);
-        QVERIFY(t.IsEmpty());
+        t.Post();
+        QCOMPARE(t.State(), TStato::Browse);
+        QCOMPARE(t.RecordCount(), 1);
         QCOMPARE(t.FieldByName(u"Sottoscritto"_s).AsString(), u"Mario Rossi"_s);
-        QVERIFY(!dati.Modificato());
+        QVERIFY(dati.Modificato());
+        if (rispondenza) {
+            QCOMPARE(avvisi, QStringList());
+        } else {
+            QCOMPARE(avvisi.size(), 1);
+            QVERIFY2(avvisi[0].contains(u"Unable to write to %1"_s.arg(m_ini)), qPrintable(avvisi[0]));
+        }
     }
 
     void defaultScrittiPrimaRestano()
@@ -323,23 +329,18 @@ private slots:
         limite.rlim_cur = 150;
         const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        QString errore;
-        try {
-            dati.TAttesta.Post();
-        } catch (const EErrore& e) {
-            errore = e.Messaggio();
-        }
+        dati.TAttesta.Post(); // the company data are a comfort: the post goes through
         setrlimit(RLIMIT_FSIZE, &prima);
         std::signal(SIGXFSZ, segnale);
-        QCOMPARE(errore, u"Unable to write to %1"_s.arg(m_ini));
-        QCOMPARE(dati.TAttesta.State(), TStato::Insert);
+        QCOMPARE(dati.TAttesta.State(), TStato::Browse);
         const QStringList righe = RigheIni(m_ini);
         QCOMPARE(righe.value(0), u"[Attesta]"_s);
         QCOMPARE(righe.value(1), u"SottoScritto=Mario Rossi"_s);
         QVERIFY(righe.size() > 3);
         QVERIFY(!LeggiFile(m_ini).contains("Dichiarante"));
 
-        // With room again the same post goes through.
+        // With room again the next post writes them all.
+        dati.TAttesta.Edit();
         dati.TAttesta.Post();
         QCOMPARE(dati.TAttesta.RecordCount(), 1);
         QVERIFY(RigheIni(m_ini).contains(u"Dichiarante=Luigi Verdi"_s));
@@ -513,29 +514,31 @@ private slots:
 
     void quadroTestoMancante()
     {
-        // The program folder of this test holds no certificate text.
-        TDati dati(SenzaCataloghi());
+        // The program folder of this test holds no certificate text: the
+        // switchboard is kept without it, and the user is told once.
+        TDati::TOpzioni o = SenzaCataloghi();
+        QStringList avvisi;
+        o.avviso = [&](const QString& a) { avvisi << a; };
+        TDati dati(o);
         TTabella& t = dati.TQuadri;
-        t.Append();
-        t.FieldByName(u"TipoQuadro"_s).SetAsInteger(2);
-        const QString percorso = m_programma->filePath(u"Quadro_ANS.rtf"_s);
-        try {
+        for (int i = 0; i < 2; ++i) {
+            t.Append();
+            t.FieldByName(u"TipoQuadro"_s).SetAsInteger(2);
             t.Post();
-            QFAIL("the post should have been refused");
-        } catch (const EErrore& e) {
-            QVERIFY2(e.Messaggio().startsWith(u"Cannot open file \"%1\". "_s.arg(percorso)),
-                     qPrintable(e.Messaggio()));
-            QVERIFY(e.Messaggio().size() > percorso.size() + 20); // carries the system's reason
         }
-        QCOMPARE(t.State(), TStato::Insert);
-        QVERIFY(t.IsEmpty());
+        QCOMPARE(t.RecordCount(), 2);
         QCOMPARE(t.FieldByName(u"DescrizioneQuadro"_s).AsString(), u"CERTIFICATO DI CONFORMITA' QUADRO ANS"_s);
-        QVERIFY(!dati.Modificato());
+        QVERIFY(t.FieldByName(u"Norme"_s).AsBytes().isEmpty());
+        QVERIFY(dati.Modificato());
+        QCOMPARE(avvisi.size(), 1);
+        QVERIFY2(avvisi[0].startsWith(u"Il testo delle norme dei quadri non si può leggere"_s), qPrintable(avvisi[0]));
 
-        // Once the file is there the same record posts.
+        // Once the file is there the text comes with the next post.
+        const QString percorso = m_programma->filePath(u"Quadro_ANS.rtf"_s);
         QVERIFY(QFile::copy(QFINDTESTDATA("data/quadri/Quadro_ANS.rtf"), percorso));
+        t.Edit();
         t.Post();
-        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.RecordCount(), 2);
         QCOMPARE(t.FieldByName(u"Norme"_s).AsBytes(), LeggiFile(percorso));
     }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QTextDocument>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
@@ -206,9 +207,17 @@ private slots:
             }
 
         quadri.Edit();
-        quadri.FieldByName(u"Norme"_s).SetAsBytes("{\\rtf1 {\\b aperto");
+        quadri.FieldByName(u"Norme"_s).SetAsBytes("{\\rtf1 Norma {\\b aperto");
         quadri.Post();
-        QVERIFY_THROWS_EXCEPTION(EErrore, r.Impagina());
+        // A damaged text prints what could be read and stops nothing.
+        const TImpaginato danneggiato = r.Impagina();
+        QVERIFY(!danneggiato.Pagine.isEmpty());
+        bool letto = false;
+        for (const TPagina& pg : danneggiato.Pagine)
+            for (const TPrimitiva& x : pg.Primitive)
+                letto = letto || (x.Tipo == TTipoPrimitiva::TestoRicco && x.Documento &&
+                                  x.Documento->toPlainText().contains(u"Norma aperto"_s));
+        QVERIFY(letto);
     }
 
     void pdf()

@@ -141,6 +141,7 @@ private slots:
             CollegaEditoriRelazione(*q.f);
             q.f->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { return file; });
             Box(q, 3)->click(); // a page of the previous document goes before the open
+            q.f->SetModificato(false); // nothing to save: the open asks no question
             QVERIFY(q.f->FileApriExecute());
             TPager* pg = q.f->AdvOfficePager3;
             QCOMPARE(pg->count(), 2);
