@@ -3,7 +3,6 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,52 +15,40 @@ TFileInMemoria::~TFileInMemoria()
 void TFileInMemoria::Libera()
 {
     if (m_mappa)
-        munmap(m_mappa, m_dimensione);
+        munmap(m_mappa, m_capacita);
     m_mappa = nullptr;
+    m_capacita = 0;
     m_dimensione = 0;
     m_testo.clear();
 }
 
 namespace {
 
-// Copies a big file, inside the kernel, into anonymous memory of this
-// process that nobody else can shrink, and maps that copy privately. A map
-// of the file itself would kill the process (SIGBUS) if another program cut
-// the file short while it is read; here a file cut short just gives fewer
-// bytes, which the reader then finds incomplete. The copy never passes
-// through user space, so no page is faulted in one at a time.
-void* CopiaInMemoria(int fd, std::size_t attesa, std::size_t& letti)
+// Reads a big file into anonymous memory of this process, asked for in huge
+// pages: on a virtual machine every 4 KiB page first touched costs a fault,
+// and the heap would take one per page. Nothing maps the file itself, so a
+// program that cuts the file short while it is read only gives fewer bytes,
+// which the reader then finds incomplete, instead of killing the process
+// (SIGBUS) with every tab's unsaved work.
+void* LeggiInMemoria(int fd, std::size_t attesa, std::size_t& letti)
 {
-    const int copia = memfd_create("documento", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (copia < 0)
-        return MAP_FAILED;
+    void* m = mmap(nullptr, attesa, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return m;
+    madvise(m, attesa, MADV_HUGEPAGE);
     letti = 0;
-    bool riuscito = true;
     while (letti < attesa) {
-        const ssize_t n = sendfile(copia, fd, nullptr, attesa - letti);
+        const ssize_t n = pread(fd, static_cast<char*>(m) + letti, attesa - letti, off_t(letti));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            riuscito = false;
-            break;
+            munmap(m, attesa);
+            return MAP_FAILED;
         }
         if (n == 0)
             break; // cut short meanwhile
         letti += std::size_t(n);
     }
-    void* m = MAP_FAILED;
-    if (riuscito && letti > 0 &&
-        fcntl(copia, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0) {
-        // Populating a writable private mapping would copy every page, so it
-        // becomes writable only afterwards: a page is copied when the parser
-        // first writes to it.
-        m = mmap(nullptr, letti, PROT_READ, MAP_PRIVATE | MAP_POPULATE, copia, 0);
-        if (m != MAP_FAILED && mprotect(m, letti, PROT_READ | PROT_WRITE) != 0) {
-            munmap(m, letti);
-            m = MAP_FAILED;
-        }
-    }
-    ::close(copia);
     return m;
 }
 
@@ -77,9 +64,10 @@ bool TFileInMemoria::Leggi(const QString& percorso)
         struct stat st{};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) >= kSogliaMappa) {
             std::size_t letti = 0;
-            void* m = CopiaInMemoria(fd, std::size_t(st.st_size), letti);
+            void* m = LeggiInMemoria(fd, std::size_t(st.st_size), letti);
             if (m != MAP_FAILED) {
                 m_mappa = m;
+                m_capacita = std::size_t(st.st_size);
                 m_dimensione = letti;
                 ::close(fd);
                 return true;

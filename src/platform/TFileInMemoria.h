@@ -1,10 +1,9 @@
 #pragma once
-// The whole text of a file in writable memory. A big regular file is copied
-// by the kernel into sealed memory of the process and mapped copy-on-write,
-// instead of being read into the heap: a document with large linked files
-// opens without faulting in a private copy of every byte, and another
-// program that cuts the file short meanwhile cannot crash the reader. Small
-// files are simply read.
+// The whole text of a file in writable memory. A big regular file is read
+// into anonymous memory taken in huge pages rather than into the heap, so a
+// document with large linked files opens without a page fault every 4 KiB;
+// the file itself is never mapped, so another program that cuts it short
+// meanwhile cannot crash the reader. Small files are simply read.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -12,7 +11,7 @@
 class TFileInMemoria
 {
 public:
-    // Files at least this big are copied and mapped.
+    // Files at least this big go to their own memory.
     static constexpr std::size_t kSogliaMappa = 8u << 20;
 
     TFileInMemoria() = default;
@@ -33,6 +32,7 @@ private:
 
     QByteArray m_testo;
     void* m_mappa = nullptr;
+    std::size_t m_capacita = 0; // length of m_mappa
     std::size_t m_dimensione = 0;
     QString m_errore;
 };
