@@ -268,6 +268,11 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
     std::unique_ptr<TDocumento> vecchio = std::move(m_documento);
     m_documento = std::move(documento);
     m_modificheUtente = false;
+    // The last print belonged to the document that goes.
+    m_ultimaStampa.clear();
+    for (QAction* a : {FileSalvaPdf, FileFirmaPdf})
+        if (a)
+            a->setEnabled(false);
     if (!m_documento) {
         vecchio.reset();
         return;
