@@ -188,11 +188,14 @@ void TDocumento::PagineDalFrontespizio()
 {
     // While a file is read, the rules see the pages that this document will
     // show, never those of the document shown before it.
+    SetPagineRispondenza(FlagFrontespizio(u"DichiarazioneDiRispondenzaPerito"_s),
+                         FlagFrontespizio(u"DichiarazioneDiRispondenzaIng"_s));
+}
+
+bool TDocumento::FlagFrontespizio(const QString& campo) const
+{
     TTabella& f = m_dati->TFrontespizio;
-    auto flag = [&f](const QString& campo) {
-        return f.Active() && (!f.IsEmpty() || f.Modificabile()) && f.FieldByName(campo).AsBoolean();
-    };
-    SetPagineRispondenza(flag(u"DichiarazioneDiRispondenzaPerito"_s), flag(u"DichiarazioneDiRispondenzaIng"_s));
+    return f.Active() && (!f.IsEmpty() || f.Modificabile()) && f.FieldByName(campo).AsBoolean();
 }
 
 void TDocumento::Segnala(const QString& testo)

@@ -63,6 +63,9 @@ public:
     // leaves the cover without a logo. Leaves the document unmodified.
     void CaricaLogoPredefinito();
 
+    // A box of the cover, read from the record shown (false without one).
+    bool FlagFrontespizio(const QString& campo) const;
+
     // Which correspondence page the user sees: the record rules of
     // TRispondenza choose their defaults section by it.
     void SetPagineRispondenza(bool perito, bool ing);

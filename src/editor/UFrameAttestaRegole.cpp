@@ -84,8 +84,7 @@ void TFrameAttesta::AdvOfficePager2Change(int pagina)
 
 bool TFrameAttesta::FlagFrontespizio(const QString& campo) const
 {
-    TTabella& f = Dati()->TFrontespizio;
-    return f.Active() && (!f.IsEmpty() || f.Modificabile()) && f.FieldByName(campo).AsBoolean();
+    return Documento()->FlagFrontespizio(campo);
 }
 
 void TFrameAttesta::ImpostaPagineRispondenza()
