@@ -25,10 +25,17 @@ public:
     virtual bool FileSalvaExecute() = 0;
     // Posts every table in edit or insert state, in the exit order.
     virtual void PostaModifichePendenti() = 0;
+    // Reads `percorso` into this tab, replacing its document without a
+    // question. False, after the open's own message, when it could not.
+    virtual bool ApriFile(const QString& percorso) = 0;
 
 signals:
     // The document's file name changed: the tab caption follows it.
     void NomeFileCambiato(const QString& nome);
+    // The document gained or lost its unsaved changes.
+    void ModificatoCambiato(bool modificato);
+    // A file was opened into this tab or the document was saved to it.
+    void FileUsato(const QString& percorso);
 };
 
 using TCreaFrame = std::function<TFrameDocumento*(QWidget* pagina)>;

@@ -15,6 +15,8 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -112,7 +114,13 @@ void TFMainAttesta::FormDestroy()
 
 void TFMainAttesta::FormShow()
 {
-    DichiarazioniInsertPage();
+    if (DocumentiIniziali.isEmpty()) {
+        DichiarazioniInsertPage();
+        return;
+    }
+    const QStringList percorsi = std::exchange(DocumentiIniziali, {});
+    for (const QString& percorso : percorsi)
+        ApriDocumento(percorso);
 }
 
 void TFMainAttesta::showEvent(QShowEvent* evento)
@@ -163,6 +171,31 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
         return nullptr;
     }
     return nuova;
+}
+
+bool TFMainAttesta::ApriDocumento(const QString& percorso)
+{
+    bool aperto = false;
+    TFrameDocumento* attivo = FindFrame(m_dichiarazioni, m_dichiarazioni->currentIndex());
+    if (attivo && !attivo->Modificato() && attivo->NomeFile() == u"Senza Nome"_s) {
+        EseguiProteggendo([&] { aperto = attivo->ApriFile(percorso); }, this);
+        return aperto;
+    }
+    QWidget* pagina = DichiarazioniInsertPage();
+    TFrameDocumento* frame = pagina ? FindFrame(m_dichiarazioni, m_dichiarazioni->indexOf(pagina)) : nullptr;
+    if (!frame)
+        return false;
+    EseguiProteggendo([&] { aperto = frame->ApriFile(percorso); }, this);
+    if (!aperto)
+        DichiarazioniClosePage(m_dichiarazioni->indexOf(pagina));
+    return aperto;
+}
+
+void TFMainAttesta::ApriDocumenti(const QStringList& percorsi)
+{
+    for (const QString& percorso : percorsi)
+        ApriDocumento(percorso);
+    PortaInPrimoPiano();
 }
 
 TFrameDocumento* TFMainAttesta::FindFrame(QTabWidget* pager, int indice)

@@ -40,6 +40,14 @@ public:
     // Adds a document tab on `pagina` (a new page when null) and makes it
     // active. Returns the page, or null when the document could not be made.
     QWidget* DichiarazioniInsertPage(QWidget* pagina = nullptr);
+    // Opens `percorso` in a tab of its own (in the active tab when that
+    // holds a new document nobody has touched). False when the file could
+    // not be read: the open has shown why and no tab is left behind.
+    bool ApriDocumento(const QString& percorso);
+    // Opens each file in turn, then brings the window to the front.
+    void ApriDocumenti(const QStringList& percorsi);
+    // Files to open at the first show, in place of the new document.
+    QStringList DocumentiIniziali;
     // Closes the tab; false when the user cancelled or a failed save kept
     // it open.
     bool DichiarazioniClosePage(int indice);

@@ -58,6 +58,7 @@ public:
     QString NomeFile() const override;
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
+    bool ApriFile(const QString& percorso) override { return Apri(percorso); }
 
     void SetModificato(bool valore);
     void SetNomeFile(const QString& nome);

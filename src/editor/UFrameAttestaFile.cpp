@@ -152,8 +152,10 @@ void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
         ~TStacca() { d->Avanzamento = nullptr, d->Messaggi = nullptr; }
     } stacca{m_documento.get()};
     m_documento->Salva(percorso, aggiornaStato);
-    if (aggiornaStato)
+    if (aggiornaStato) {
         m_modificheUtente = false;
+        emit FileUsato(m_documento->NomeFile());
+    }
 }
 
 bool TFrameAttesta::Apri(const QString& percorso)
@@ -174,6 +176,7 @@ bool TFrameAttesta::Apri(const QString& percorso)
     ChiudiRelazioni();
     Adotta(std::move(nuovo));
     DopoApertura();
+    emit FileUsato(m_documento->NomeFile());
     return true;
 }
 
