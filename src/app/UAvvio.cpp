@@ -1,6 +1,8 @@
 #include "app/UAvvio.h"
 
 #include "app/TApplicazione.h"
+#include "app/TAutosalvataggio.h"
+#include "app/UConsegnaDocumenti.h"
 #include "app/UIstanza.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
@@ -9,6 +11,8 @@
 #include "platform/UFinestre.h"
 #include "platform/UUtilita.h"
 
+#include <QDir>
+#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +23,7 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
     TApplicazione app(argc, argv);
     QApplication::setApplicationName(u"Quarvo Attesta"_s);
     QApplication::setStyle(u"Fusion"_s);
+    const QStringList documenti = DocumentiDaArgomenti(app.arguments().mid(1), QDir::currentPath());
 
     TFileIni istanza(FileIstanza());
     const QString& sezione = SezioneIstanza;
@@ -39,6 +44,8 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
         MostraErrore(mutex.MessaggioErrore());
         return 1;
     case TMutexNominato::TEsito::GiaEsistente:
+        if (!documenti.isEmpty())
+            return ConsegnaDocumenti(documenti) ? 0 : 1;
         if (!FinestraVisibile(finestraRegistrata))
             PostaMessaggio(finestraRegistrata, WM_USER, 0, 0);
         PortaInPrimoPiano(finestraRegistrata);
@@ -48,9 +55,15 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
     }
 
     TFMainAttesta principale(creaFrame);
+    principale.DocumentiIniziali = documenti;
+    RiceviDocumenti(principale);
+    auto* autosalvataggio = new TAutosalvataggio(principale); // a child of the window
     if (creata)
         creata(principale);
     principale.show();
+    // What a run that ended badly left behind is offered once the window
+    // and its first documents are up.
+    QTimer::singleShot(0, &principale, [autosalvataggio] { autosalvataggio->OffriRipristino(); });
     app.exec();
     return 0;
 }

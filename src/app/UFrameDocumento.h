@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class TDocumento;
+
 class TFrameDocumento : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,14 @@ public:
     // Reads `percorso` into this tab, replacing its document without a
     // question. False, after the open's own message, when it could not.
     virtual bool ApriFile(const QString& percorso) = 0;
+    // The document shown (autosave copies it); null before MyCreate and
+    // after MyDestroy.
+    virtual TDocumento* Documento() const = 0;
+    // Reads the recovery copy `copia` into this tab: the document takes the
+    // name `nome` (its file before the crash, or "Senza Nome") and counts as
+    // modified, so that "Salva" writes where the user expects. False, after
+    // the open's own message, when the copy could not be read.
+    virtual bool ApriRipristino(const QString& copia, const QString& nome) = 0;
 
 signals:
     // The document's file name changed: the tab caption follows it.

@@ -232,6 +232,7 @@ bool TFMainAttesta::ChiudiDocumento(TFrameDocumento* frame)
             }
             if (!chiudi)
                 return;
+            emit DocumentoChiuso(frame);
             frame->MyDestroy();
             delete frame;
         },

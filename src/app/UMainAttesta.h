@@ -62,6 +62,9 @@ public:
 signals:
     // The window came to the front at another start's request.
     void PortataInPrimoPiano();
+    // The user closed the document's tab, having saved it or not as they
+    // chose; the frame is destroyed right after.
+    void DocumentoChiuso(TFrameDocumento* frame);
 
 protected:
     void showEvent(QShowEvent* evento) override;

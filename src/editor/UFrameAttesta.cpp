@@ -298,6 +298,8 @@ void TFrameAttesta::MyDestroy()
         return;
     ChiudiRelazioni();
     Adotta(nullptr);
+    m_blocco.Rilascia();
+    m_solaLettura = false;
 }
 
 TDati* TFrameAttesta::Dati() const

@@ -4,6 +4,7 @@
 // document itself (data module, file name, modified flag) is a TDocumento
 // that the frame owns and shows, and replaces when another file is opened.
 #include "app/UFrameDocumento.h"
+#include "docfile/TBloccoDocumento.h"
 #include "editor/USceltaFile.h"
 
 #include <QByteArray>
@@ -59,12 +60,18 @@ public:
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
     bool ApriFile(const QString& percorso) override { return Apri(percorso); }
+    bool ApriRipristino(const QString& copia, const QString& nome) override;
 
     void SetModificato(bool valore);
     void SetNomeFile(const QString& nome);
 
     // The document shown; null only before MyCreate and after MyDestroy.
-    TDocumento* Documento() const { return m_documento.get(); }
+    TDocumento* Documento() const override { return m_documento.get(); }
+    // Opened in read-only mode because another user holds the file: "Salva"
+    // is refused, "Salva come" allowed.
+    bool SolaLettura() const { return m_solaLettura; }
+    // The lock file held on the document's file (see docfile/TBloccoDocumento).
+    const TBloccoDocumento& Blocco() const { return m_blocco; }
     TDati* Dati() const;
 
     // --- commands ---
@@ -176,6 +183,8 @@ private:
     bool FlagFrontespizio(const QString& campo) const;
     bool SalvaConNome(const QString& percorso);
     bool ConfermaSovrascritturaParziale(const QString& percorso);
+    bool Leggi(const QString& percorso);
+    bool BloccaPerApertura(const QString& percorso, TBloccoDocumento& blocco, bool& solaLettura);
     void Esclusivo(const QList<TDBCheckBox*>& gruppo, TDBCheckBox* cliccato);
     QString Scegli(const TImpostazioniDialogo& dialogo);
     QString CartellaProposta() const;
@@ -185,4 +194,6 @@ private:
     QString m_ultimaCartella;
     QByteArray m_ultimaStampa;
     bool m_modificheUtente = false; // typed since the last save or open, not yet posted
+    TBloccoDocumento m_blocco;
+    bool m_solaLettura = false;
 };

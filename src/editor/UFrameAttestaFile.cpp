@@ -1,6 +1,7 @@
 // Save, save as and open from the frame: dialogs, progress window, messages.
 #include "editor/UFrameAttesta.h"
 
+#include "app/UDomandaInUso.h"
 #include "app/UMessaggi.h"
 #include "app/UProgressBar.h"
 #include "docfile/IAvanzamento.h"
@@ -80,6 +81,12 @@ bool TFrameAttesta::ConfermaSovrascritturaParziale(const QString& percorso)
 
 bool TFrameAttesta::FileSalvaExecute()
 {
+    if (m_documento->HaNome() && m_solaLettura) {
+        MostraMessaggio(u"Il documento è aperto in sola lettura perché è in uso da un altro utente: per salvare le "
+                        u"modifiche usare \"Salva come\" e scegliere un altro nome."_s,
+                        this);
+        return false;
+    }
     if (m_documento->HaNome()) {
         // A file that was read only in part keeps what could not be read
         // unless the user agrees to lose it; otherwise a new name is asked.
@@ -108,9 +115,21 @@ bool TFrameAttesta::SalvaConNome(const QString& percorso)
 {
     if (!ConfermaSovrascritturaParziale(percorso))
         return false;
+    // A file another user has open is theirs to save.
+    if (const auto titolare = TBloccoDocumento::Titolare(percorso)) {
+        MostraMessaggio(u"Il file \"%1\" è in uso da %2: sceglierne un altro."_s.arg(
+                            QDir::toNativeSeparators(percorso), titolare->Descrizione()),
+                        this);
+        return false;
+    }
     // The tab takes the new name only once the file is written: a save that
     // fails leaves the caption naming the file that really holds the document.
     Salva(percorso, true);
+    // The new file is this tab's now: locked, and no longer read-only.
+    TBloccoDocumento blocco;
+    blocco.Prendi(percorso);
+    m_blocco = std::move(blocco);
+    m_solaLettura = false;
     return true;
 }
 
@@ -158,7 +177,55 @@ void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
     }
 }
 
+bool TFrameAttesta::BloccaPerApertura(const QString& percorso, TBloccoDocumento& blocco, bool& solaLettura)
+{
+    if (!QFileInfo(percorso).isFile())
+        return true; // the open says why it cannot be read
+    if (const auto titolare = TBloccoDocumento::Titolare(percorso)) {
+        switch (DomandaDocumentoInUso(percorso, *titolare, this)) {
+        case TSceltaInUso::SolaLettura:
+            solaLettura = true;
+            return true;
+        case TSceltaInUso::Comunque:
+            blocco.Prendi(percorso, true);
+            return true;
+        case TSceltaInUso::Annulla:
+            return false;
+        }
+    }
+    // A folder where the lock cannot be written does not stop the open.
+    blocco.Prendi(percorso);
+    return true;
+}
+
 bool TFrameAttesta::Apri(const QString& percorso)
+{
+    TBloccoDocumento blocco;
+    bool solaLettura = false;
+    if (!BloccaPerApertura(percorso, blocco, solaLettura) || !Leggi(percorso))
+        return false;
+    m_blocco = std::move(blocco);
+    m_solaLettura = solaLettura;
+    emit FileUsato(m_documento->NomeFile());
+    return true;
+}
+
+bool TFrameAttesta::ApriRipristino(const QString& copia, const QString& nome)
+{
+    const bool haNome = nome != TDocumento::SenzaNome && QFileInfo(nome).isAbsolute();
+    TBloccoDocumento blocco;
+    bool solaLettura = false;
+    if ((haNome && !BloccaPerApertura(nome, blocco, solaLettura)) || !Leggi(copia))
+        return false;
+    // The copy stands for the user's file: "Salva" writes there.
+    m_documento->SetNomeFile(haNome ? nome : TDocumento::SenzaNome);
+    m_documento->SetModificato(true);
+    m_blocco = std::move(blocco);
+    m_solaLettura = solaLettura;
+    return true;
+}
+
+bool TFrameAttesta::Leggi(const QString& percorso)
 {
     // The file is read into a document of its own, so that a file that is
     // not a document leaves the tab exactly as it was.
@@ -176,7 +243,6 @@ bool TFrameAttesta::Apri(const QString& percorso)
     ChiudiRelazioni();
     Adotta(std::move(nuovo));
     DopoApertura();
-    emit FileUsato(m_documento->NomeFile());
     return true;
 }
 

@@ -18,6 +18,9 @@ constexpr quint32 WM_COPYDATA = 0x004A;
 // The foreground switch and the visibility query, which are calls on Windows.
 constexpr quint32 WM_ATTESTA_PRIMOPIANO = 0xA7700001;
 constexpr quint32 WM_ATTESTA_VISIBILE = 0xA7700002;
+// Documents handed over by a second start: the payload is their absolute
+// paths, UTF-8, each ended by a NUL; the result is how many were taken.
+constexpr quint32 WM_ATTESTA_APRI = 0xA7700003;
 
 constexpr quint32 MagicFinestra = 0x4D575141;
 constexpr qsizetype IntestazioneFinestra = 28;

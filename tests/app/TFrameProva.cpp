@@ -1,5 +1,7 @@
 #include "TFrameProva.h"
 
+#include "docfile/TDocumento.h"
+#include "model/UDati.h"
 #include "platform/EErrore.h"
 
 using namespace Qt::StringLiterals;
@@ -19,14 +21,60 @@ QStringList& TFrameProva::Registro()
     return r;
 }
 
+namespace {
+
+std::unique_ptr<TDocumento> DocumentoSenzaCataloghi()
+{
+    TDati::TOpzioni opzioni;
+    opzioni.caricaCataloghi = false;
+    auto dati = std::make_unique<TDati>(std::move(opzioni));
+    dati->SetDefaultSoloLettura(true);
+    return std::make_unique<TDocumento>(std::move(dati));
+}
+
+} // namespace
+
 void TFrameProva::MyCreate(QWidget* pagina)
 {
     Registro() << u"MyCreate %1 %2"_s.arg(numero).arg(pagina == parentWidget() ? u"pagina"_s : u"altro"_s);
+    m_documento = DocumentoSenzaCataloghi();
 }
 
 void TFrameProva::MyDestroy()
 {
     Registro() << u"MyDestroy %1"_s.arg(numero);
+    m_documento.reset();
+}
+
+QString TFrameProva::NomeFile() const
+{
+    return m_documento ? m_documento->NomeFile() : TDocumento::SenzaNome;
+}
+
+bool TFrameProva::ApriFile(const QString& percorso)
+{
+    Registro() << u"Apri %1 %2"_s.arg(numero).arg(percorso);
+    auto nuovo = DocumentoSenzaCataloghi();
+    if (nuovo->Apri(percorso) == TDocumento::TEsito::NonValido)
+        return false;
+    m_documento = std::move(nuovo);
+    modificato = false;
+    emit NomeFileCambiato(m_documento->NomeFile());
+    emit FileUsato(m_documento->NomeFile());
+    return true;
+}
+
+bool TFrameProva::ApriRipristino(const QString& copia, const QString& nome)
+{
+    Registro() << u"Ripristina %1 %2"_s.arg(numero).arg(nome);
+    auto nuovo = DocumentoSenzaCataloghi();
+    if (nuovo->Apri(copia) == TDocumento::TEsito::NonValido)
+        return false;
+    m_documento = std::move(nuovo);
+    m_documento->SetNomeFile(nome);
+    modificato = true;
+    emit NomeFileCambiato(nome);
+    return true;
 }
 
 bool TFrameProva::FileSalvaExecute()

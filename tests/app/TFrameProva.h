@@ -4,6 +4,7 @@
 #include "app/UFrameDocumento.h"
 
 #include <QStringList>
+#include <memory>
 
 class TFrameProva : public TFrameDocumento
 {
@@ -25,10 +26,15 @@ public:
     void MyCreate(QWidget* pagina) override;
     void MyDestroy() override;
     bool Modificato() const override { return modificato; }
-    QString NomeFile() const override { return QStringLiteral("Senza Nome"); }
+    QString NomeFile() const override;
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
+    // Reads the file into its document (no catalogs); logs "Apri N path".
+    bool ApriFile(const QString& percorso) override;
+    TDocumento* Documento() const override { return m_documento.get(); }
+    bool ApriRipristino(const QString& copia, const QString& nome) override;
 
 private:
     static int s_contatore;
+    std::unique_ptr<TDocumento> m_documento;
 };

@@ -1,0 +1,443 @@
+#include "app/TAutosalvataggio.h"
+
+#include "app/TDichiarazioni.h"
+#include "app/UDialogoRipristino.h"
+#include "app/UMainAttesta.h"
+#include "app/UMessaggi.h"
+#include "docfile/TDocumento.h"
+#include "docfile/UCopiaDocumento.h"
+#include "model/UDati.h"
+#include "platform/EErrore.h"
+#include "platform/TFileIni.h"
+#include "platform/UCartelle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString FileSessione = u"sessione.lock"_s;
+const QString SezioneRipristino = u"Ripristino"_s;
+const QString ChiaveDocumento = u"Documento"_s;
+
+QString Ini(const QString& copia)
+{
+    return copia.chopped(4) + u".ini"_s;
+}
+
+// Opens `lock` and takes it without waiting; -1 when another live process
+// holds it (or it cannot be opened).
+int Prendi(const QString& lock)
+{
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Togli(const QString& copia)
+{
+    if (copia.isEmpty())
+        return;
+    QFile::remove(copia);
+    QFile::remove(Ini(copia));
+    QFile::remove(copia + u".bak"_s);
+}
+
+// A plain file name for a set-aside copy, unique in `cartella`.
+QString NomeMessoDaParte(const QString& cartella, const QString& nome, const QDateTime& ora)
+{
+    QString base = nome == TDocumento::SenzaNome ? nome : QFileInfo(nome).completeBaseName();
+    base.replace(u'/', u'_');
+    if (base.isEmpty())
+        base = TDocumento::SenzaNome;
+    base += u" "_s + ora.toString(u"yyyy-MM-dd HH.mm.ss"_s);
+    QString candidato = QDir(cartella).filePath(base + u".DTP"_s);
+    for (int i = 2; QFileInfo::exists(candidato); ++i)
+        candidato = QDir(cartella).filePath(u"%1 (%2).DTP"_s.arg(base).arg(i));
+    return candidato;
+}
+
+bool Leggibile(const QString& copia)
+{
+    TDati::TOpzioni opzioni;
+    opzioni.caricaCataloghi = false;
+    auto dati = std::make_unique<TDati>(std::move(opzioni));
+    dati->SetDefaultSoloLettura(true);
+    TDocumento prova(std::move(dati));
+    return prova.Apri(copia) != TDocumento::TEsito::NonValido;
+}
+
+} // namespace
+
+TAutosalvataggio::TAutosalvataggio(TFMainAttesta& principale)
+    : TAutosalvataggio([w = &principale] { return w->findChildren<TFrameDocumento*>(); }, CartellaPredefinita(),
+                       &principale)
+{
+    m_principale = &principale;
+    ApriCopia = [this](const TVoceRipristino& voce) { return ApriNelleSchede(voce); };
+    connect(&principale, &TFMainAttesta::DocumentoChiuso, this, &TAutosalvataggio::DocumentoChiuso);
+    m_timer.setInterval(IntervalloMs);
+    connect(&m_timer, &QTimer::timeout, this, &TAutosalvataggio::SalvaOra);
+    m_timer.start();
+}
+
+TAutosalvataggio::TAutosalvataggio(std::function<QList<TFrameDocumento*>()> documenti, const QString& cartella,
+                                   QObject* parent)
+    : QObject(parent), m_documenti(std::move(documenti)), m_cartella(cartella)
+{
+    // One write at a time, in the background.
+    m_scrittura.setMaxThreadCount(1);
+}
+
+TAutosalvataggio::~TAutosalvataggio()
+{
+    m_scrittura.waitForDone();
+    Rilascia();
+    if (m_fdSessione < 0)
+        return;
+    // Copies still here belong to documents nobody closed: they stay, and
+    // the next start offers them once the lock below is gone.
+    QDir sessione(m_sessione);
+    if (sessione.entryList({u"*.DTP"_s}, QDir::Files).isEmpty())
+        sessione.removeRecursively();
+    ::close(m_fdSessione);
+}
+
+QString TAutosalvataggio::CartellaPredefinita()
+{
+    return QDir(CartellaUtente()).filePath(u"Ripristino"_s);
+}
+
+QString TAutosalvataggio::CartellaMessiDaParte() const
+{
+    return QDir(m_cartella).filePath(u"Messi da parte"_s);
+}
+
+QString TAutosalvataggio::File(int numero, const char* estensione) const
+{
+    if (m_sessione.isEmpty())
+        return {};
+    return QDir(m_sessione).filePath(QString::number(numero) + QLatin1StringView(estensione));
+}
+
+bool TAutosalvataggio::PreparaSessione()
+{
+    if (m_fdSessione >= 0)
+        return true;
+    // The copies hold the user's data: the folder is the user's alone.
+    if (!QDir().mkpath(m_cartella))
+        return false;
+    QFile::setPermissions(m_cartella, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (int tentativo = 0; tentativo < 16; ++tentativo) {
+        const QString nome = u"%1-%2"_s.arg(::getpid()).arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'));
+        const QString cartella = QDir(m_cartella).filePath(nome);
+        if (QFileInfo::exists(cartella) || !QDir().mkdir(cartella))
+            continue;
+        m_fdSessione = Prendi(QDir(cartella).filePath(FileSessione));
+        if (m_fdSessione < 0) {
+            QDir(cartella).removeRecursively();
+            return false;
+        }
+        m_sessione = cartella;
+        return true;
+    }
+    return false;
+}
+
+TAutosalvataggio::TVoce& TAutosalvataggio::Voce(TFrameDocumento* frame)
+{
+    auto it = m_voci.find(frame);
+    if (it != m_voci.end())
+        return it.value();
+    TVoce& v = m_voci[frame];
+    v.Numero = ++m_contatore;
+    // A frame destroyed without its tab being closed (the program ending
+    // some other way) keeps its copy for the next start.
+    connect(frame, &QObject::destroyed, this, [this, frame] { m_voci.remove(frame); });
+    // Saved, or another file opened into the tab: the copy is out of date.
+    connect(frame, &TFrameDocumento::FileUsato, this, [this, frame] { Scarta(frame); });
+    return v;
+}
+
+int TAutosalvataggio::SalvaOra()
+{
+    int copiati = 0;
+    for (TFrameDocumento* frame : m_documenti()) {
+        TDocumento* documento = frame->Documento();
+        if (!documento)
+            continue;
+        if (!frame->Modificato()) {
+            if (m_voci.contains(frame) && m_voci[frame].Scritta)
+                Scarta(frame);
+            continue;
+        }
+        TVoce& v = Voce(frame);
+        if (v.InCorso)
+            continue;
+        if (!PreparaSessione()) {
+            Segnala(documento->NomeFile(), u"la cartella \"%1\" non si può creare"_s.arg(m_cartella));
+            return copiati;
+        }
+        std::shared_ptr<TDocumento> copia;
+        try {
+            copia = CopiaDocumento(*documento);
+        } catch (const std::exception& e) {
+            Segnala(documento->NomeFile(), QString::fromLocal8Bit(e.what()));
+            continue;
+        }
+        const QString copiaFile = File(v.Numero, ".DTP");
+        if (v.NomeScritto != documento->NomeFile()) {
+            TFileIni ini(Ini(copiaFile));
+            ini.ScriviStringa(SezioneRipristino, ChiaveDocumento, documento->NomeFile());
+            v.NomeScritto = documento->NomeFile();
+        }
+        v.InCorso = true;
+        ++copiati;
+        const quint64 generazione = v.Generazione;
+        const QByteArray precedente = v.Impronta;
+        // The destructor waits for the writes, so `this` outlives them.
+        m_scrittura.start([this, frame, copia, copiaFile, precedente, generazione]() mutable {
+            const QByteArray impronta = ImprontaDocumento(*copia);
+            const bool scrivere = impronta != precedente || !QFileInfo::exists(copiaFile);
+            QString errore;
+            if (scrivere) {
+                try {
+                    copia->Salva(copiaFile, false);
+                    QFile::remove(copiaFile + u".bak"_s);
+                } catch (const EErrore& e) {
+                    errore = e.Messaggio();
+                } catch (const std::exception& e) {
+                    errore = QString::fromLocal8Bit(e.what());
+                }
+            }
+            // The copy is let go on the thread that made it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, frame, generazione, impronta, scrivere, errore, copia = std::move(copia)]() mutable {
+                    copia.reset();
+                    Finito(frame, generazione, impronta, scrivere && errore.isEmpty(), errore);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return copiati;
+}
+
+void TAutosalvataggio::Finito(TFrameDocumento* frame, quint64 generazione, const QByteArray& impronta, bool scritta,
+                              const QString& errore)
+{
+    auto it = m_voci.find(frame);
+    if (it == m_voci.end())
+        return; // the frame went without its tab being closed: the copy stays
+    TVoce& v = it.value();
+    v.InCorso = false;
+    const QString copia = File(v.Numero, ".DTP");
+    if (v.Chiuso) {
+        Togli(copia);
+        m_voci.erase(it);
+        return;
+    }
+    if (generazione != v.Generazione) {
+        // Saved while the copy was being written: it is already stale.
+        Togli(copia);
+        v.NomeScritto.clear();
+    } else if (scritta) {
+        v.Impronta = impronta;
+        v.Scritta = true;
+    } else if (!errore.isEmpty()) {
+        Segnala(frame->NomeFile(), errore);
+    }
+    emit CopiaFinita(frame, scritta && generazione == v.Generazione);
+}
+
+void TAutosalvataggio::AttendiScritture()
+{
+    m_scrittura.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+QString TAutosalvataggio::CopiaDi(TFrameDocumento* frame) const
+{
+    auto it = m_voci.constFind(frame);
+    if (it == m_voci.constEnd() || !it->Scritta)
+        return {};
+    return File(it->Numero, ".DTP");
+}
+
+void TAutosalvataggio::Scarta(TFrameDocumento* frame)
+{
+    auto it = m_voci.find(frame);
+    if (it == m_voci.end())
+        return;
+    TVoce& v = it.value();
+    ++v.Generazione;
+    v.Impronta.clear();
+    v.NomeScritto.clear();
+    v.Scritta = false;
+    if (!v.InCorso && m_fdSessione >= 0)
+        Togli(File(v.Numero, ".DTP"));
+}
+
+void TAutosalvataggio::DocumentoChiuso(TFrameDocumento* frame)
+{
+    auto it = m_voci.find(frame);
+    if (it == m_voci.end())
+        return;
+    if (it->InCorso) {
+        it->Chiuso = true;
+        return;
+    }
+    Togli(File(it->Numero, ".DTP"));
+    m_voci.erase(it);
+}
+
+void TAutosalvataggio::Segnala(const QString& documento, const QString& errore)
+{
+    // Said once per run: a box every two minutes would stop the user's work.
+    if (m_segnalato)
+        return;
+    m_segnalato = true;
+    MostraMessaggio(u"Il salvataggio automatico non riesce a scrivere la copia di ripristino di \"%1\": %2.\n"
+                    u"Finché il problema resta, salvare spesso il documento."_s.arg(documento, errore),
+                    m_principale);
+}
+
+QList<TVoceRipristino> TAutosalvataggio::Raccogli(QStringList* messiDaParte)
+{
+    QList<TVoceRipristino> voci;
+    const QDir radice(m_cartella);
+    const QString messi = CartellaMessiDaParte();
+    for (const QFileInfo& info : radice.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString cartella = info.absoluteFilePath();
+        if (cartella == QFileInfo(messi).absoluteFilePath() ||
+            (!m_sessione.isEmpty() && cartella == QFileInfo(m_sessione).absoluteFilePath()))
+            continue;
+        // A live run holds its folder's lock.
+        const int fd = Prendi(QDir(cartella).filePath(FileSessione));
+        if (fd < 0)
+            continue;
+        m_prese.append({cartella, fd});
+        const QDir dir(cartella);
+        for (const QFileInfo& ini : dir.entryInfoList({u"*.ini"_s}, QDir::Files))
+            if (!QFileInfo::exists(ini.absoluteFilePath().chopped(4) + u".DTP"_s))
+                QFile::remove(ini.absoluteFilePath());
+        for (const QFileInfo& f : dir.entryInfoList({u"*.DTP"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            TVoceRipristino v;
+            v.Copia = f.absoluteFilePath();
+            v.Nome = TFileIni(Ini(v.Copia)).LeggiStringa(SezioneRipristino, ChiaveDocumento, TDocumento::SenzaNome);
+            if (v.Nome.isEmpty())
+                v.Nome = TDocumento::SenzaNome;
+            v.Ora = f.lastModified();
+            if (Leggibile(v.Copia)) {
+                voci << v;
+                continue;
+            }
+            // Never deleted: kept where the user can look at it.
+            QDir().mkpath(messi);
+            const QString destinazione = NomeMessoDaParte(messi, v.Nome, v.Ora);
+            if (QFile::rename(v.Copia, destinazione)) {
+                QFile::remove(Ini(v.Copia));
+                if (messiDaParte)
+                    *messiDaParte << u"%1: %2"_s.arg(v.Nome, destinazione);
+            } else if (messiDaParte) {
+                *messiDaParte << u"%1: %2"_s.arg(v.Nome, v.Copia);
+            }
+        }
+    }
+    return voci;
+}
+
+bool TAutosalvataggio::Ripristina(const TVoceRipristino& voce)
+{
+    TFrameDocumento* frame = ApriCopia ? ApriCopia(voce) : nullptr;
+    if (!frame)
+        return false;
+    // The copy becomes the tab's own: until its next autosave it is the
+    // only place that holds the recovered changes.
+    TVoce& v = Voce(frame);
+    if (!v.InCorso && PreparaSessione()) {
+        const QString destinazione = File(v.Numero, ".DTP");
+        Togli(destinazione);
+        if (QFile::rename(voce.Copia, destinazione)) {
+            QFile::remove(Ini(voce.Copia));
+            TFileIni(Ini(destinazione)).ScriviStringa(SezioneRipristino, ChiaveDocumento, voce.Nome);
+            v.NomeScritto = voce.Nome;
+            v.Scritta = true;
+            v.Impronta.clear(); // written again at the next round
+        }
+    }
+    return true;
+}
+
+void TAutosalvataggio::Elimina(const TVoceRipristino& voce)
+{
+    Togli(voce.Copia);
+}
+
+void TAutosalvataggio::Rilascia()
+{
+    for (const auto& [cartella, fd] : std::as_const(m_prese)) {
+        QDir dir(cartella);
+        if (dir.entryList({u"*.DTP"_s}, QDir::Files).isEmpty())
+            dir.removeRecursively();
+        ::close(fd);
+    }
+    m_prese.clear();
+}
+
+TFrameDocumento* TAutosalvataggio::ApriNelleSchede(const TVoceRipristino& voce)
+{
+    if (!m_principale)
+        return nullptr;
+    TFMainAttesta& w = *m_principale;
+    QTabWidget* pager = w.Dichiarazioni();
+    // A new document nobody has touched gives its tab, as an open does.
+    TFrameDocumento* frame = TFMainAttesta::FindFrame(pager, pager->currentIndex());
+    QWidget* nuova = nullptr;
+    if (!frame || frame->Modificato() || frame->NomeFile() != TDocumento::SenzaNome) {
+        nuova = w.DichiarazioniInsertPage();
+        frame = nuova ? TFMainAttesta::FindFrame(pager, pager->indexOf(nuova)) : nullptr;
+        if (!frame)
+            return nullptr;
+    }
+    bool aperto = false;
+    EseguiProteggendo([&] { aperto = frame->ApriRipristino(voce.Copia, voce.Nome); }, &w);
+    if (!aperto) {
+        if (nuova)
+            w.DichiarazioniClosePage(pager->indexOf(nuova));
+        return nullptr;
+    }
+    return frame;
+}
+
+void TAutosalvataggio::OffriRipristino()
+{
+    QStringList messiDaParte;
+    const QList<TVoceRipristino> voci = Raccogli(&messiDaParte);
+    if (voci.isEmpty() && messiDaParte.isEmpty()) {
+        Rilascia();
+        return;
+    }
+    TFDialogoRipristino dialogo(voci, messiDaParte, m_principale);
+    dialogo.OnRipristina = [this](const TVoceRipristino& v) { return Ripristina(v); };
+    dialogo.OnElimina = [this](const TVoceRipristino& v) { Elimina(v); };
+    dialogo.exec();
+    Rilascia();
+}
