@@ -3,13 +3,15 @@
 // runs, as it does under the user's typing.
 //
 // - ScritturaNelThreadPrincipale: the document writer run on the
-//   user-interface thread, as a plain autosave would do: the whole time is a
-//   pause of the event loop.
-// - Autosalvataggio: the program's autosave (copy on the user-interface
-//   thread, write on its own thread), from the round's start to the copy on
-//   disk. Counters: "pausa_max_ms", the longest gap between two turns of the
-//   event loop during the round (a 1 ms timer ticks meanwhile), and
-//   "copia_ms", the part spent on the user-interface thread.
+//   user-interface thread, as a plain autosave would do.
+// - Autosalvataggio: the program's autosave (the values taken on the
+//   user-interface thread, the document made and written on its own thread).
+// Time: from the round's start to the copy on disk. Counters: the longest
+// gap between two turns of the event loop during a round (a 1 ms timer
+// ticks meanwhile), median and worst over the rounds ("pausa_mediana_ms",
+// "pausa_max_ms"), and the median time spent on the user-interface thread
+// ("thread_ui_mediana_ms"). The worst pause includes whatever else the
+// machine was doing.
 #include "UDocumentoEsempio.h"
 #include "app/TAutosalvataggio.h"
 #include "docfile/TDocumento.h"
@@ -21,8 +23,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -118,18 +122,53 @@ private:
     qint64 m_max = 0;
 };
 
+double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs `giro` from the event loop and keeps it turning until `fine` quits
+// it; the longest gap between two turns is the pause of that round.
+struct TMisure
+{
+    std::vector<double> pause, ui;
+    void Riporta(benchmark::State& stato) const
+    {
+        stato.counters["pausa_mediana_ms"] = Mediana(pause);
+        stato.counters["pausa_max_ms"] = pause.empty() ? 0 : *std::max_element(pause.begin(), pause.end());
+        stato.counters["thread_ui_mediana_ms"] = Mediana(ui);
+    }
+};
+
 void ScritturaNelThreadPrincipale(benchmark::State& stato)
 {
     TFrameBanco frame;
     QTemporaryDir dir;
     const QString file = dir.filePath(u"1.DTP"_s);
+    TSonda sonda;
+    QEventLoop ciclo;
+    TMisure misure;
     int n = 0;
     for (auto _ : stato) {
-        stato.PauseTiming();
         frame.Cambia(++n);
-        stato.ResumeTiming();
-        frame.Documento()->Salva(file, false);
+        QElapsedTimer t;
+        t.start();
+        sonda.Avvia();
+        QTimer::singleShot(0, &ciclo, [&] {
+            QElapsedTimer c;
+            c.start();
+            frame.Documento()->Salva(file, false);
+            misure.ui.push_back(double(c.nsecsElapsed()) / 1e6);
+            QTimer::singleShot(0, &ciclo, &QEventLoop::quit);
+        });
+        ciclo.exec();
+        misure.pause.push_back(sonda.Ferma());
+        stato.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
+    misure.Riporta(stato);
     stato.counters["file_KB"] = double(QFileInfo(file).size()) / 1024.0;
 }
 
@@ -141,7 +180,7 @@ void Autosalvataggio(benchmark::State& stato)
     TSonda sonda;
     QEventLoop ciclo;
     QObject::connect(&autosalva, &TAutosalvataggio::CopiaFinita, &ciclo, &QEventLoop::quit);
-    double pausa = 0, copia = 0;
+    TMisure misure;
     int n = 0;
     for (auto _ : stato) {
         frame.Cambia(++n);
@@ -152,20 +191,19 @@ void Autosalvataggio(benchmark::State& stato)
             QElapsedTimer c;
             c.start();
             autosalva.SalvaOra();
-            copia = std::max(copia, double(c.nsecsElapsed()) / 1e6);
+            misure.ui.push_back(double(c.nsecsElapsed()) / 1e6);
         });
         ciclo.exec();
-        pausa = std::max(pausa, sonda.Ferma());
+        misure.pause.push_back(sonda.Ferma());
         stato.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
-    stato.counters["pausa_max_ms"] = pausa;
-    stato.counters["copia_ms"] = copia;
+    misure.Riporta(stato);
     stato.counters["file_KB"] = double(QFileInfo(autosalva.CopiaDi(&frame)).size()) / 1024.0;
 }
 
 } // namespace
 
-BENCHMARK(ScritturaNelThreadPrincipale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ScritturaNelThreadPrincipale)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(Autosalvataggio)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 int main(int argc, char** argv)

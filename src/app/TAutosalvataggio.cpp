@@ -195,9 +195,11 @@ int TAutosalvataggio::SalvaOra()
             Segnala(documento->NomeFile(), u"la cartella \"%1\" non si può creare"_s.arg(m_cartella));
             return copiati;
         }
-        std::shared_ptr<TDocumento> copia;
+        // Taken here in an instant; made into a document and written on the
+        // writing thread, where that document is also destroyed.
+        std::shared_ptr<const TIstantaneaDocumento> foto;
         try {
-            copia = CopiaDocumento(*documento);
+            foto = std::make_shared<const TIstantaneaDocumento>(FotografaDocumento(*documento));
         } catch (const std::exception& e) {
             Segnala(documento->NomeFile(), QString::fromLocal8Bit(e.what()));
             continue;
@@ -213,13 +215,13 @@ int TAutosalvataggio::SalvaOra()
         const quint64 generazione = v.Generazione;
         const QByteArray precedente = v.Impronta;
         // The destructor waits for the writes, so `this` outlives them.
-        m_scrittura.start([this, frame, copia, copiaFile, precedente, generazione]() mutable {
-            const QByteArray impronta = ImprontaDocumento(*copia);
+        m_scrittura.start([this, frame, foto, copiaFile, precedente, generazione] {
+            const QByteArray impronta = ImprontaIstantanea(*foto);
             const bool scrivere = impronta != precedente || !QFileInfo::exists(copiaFile);
             QString errore;
             if (scrivere) {
                 try {
-                    copia->Salva(copiaFile, false);
+                    DocumentoDaIstantanea(*foto)->Salva(copiaFile, false);
                     QFile::remove(copiaFile + u".bak"_s);
                 } catch (const EErrore& e) {
                     errore = e.Messaggio();
@@ -227,11 +229,9 @@ int TAutosalvataggio::SalvaOra()
                     errore = QString::fromLocal8Bit(e.what());
                 }
             }
-            // The copy is let go on the thread that made it.
             QMetaObject::invokeMethod(
                 this,
-                [this, frame, generazione, impronta, scrivere, errore, copia = std::move(copia)]() mutable {
-                    copia.reset();
+                [this, frame, generazione, impronta, scrivere, errore] {
                     Finito(frame, generazione, impronta, scrivere && errore.isEmpty(), errore);
                 },
                 Qt::QueuedConnection);

@@ -8,8 +8,39 @@
 
 namespace {
 
+TIstantaneaDocumento::TTabellaFoto Fotografa(TTabella& t)
+{
+    TIstantaneaDocumento::TTabellaFoto foto;
+    if (!t.Active())
+        return foto;
+    QList<int> campi;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        if (!t.FieldDefs()[i].Calcolato) {
+            campi << i;
+            foto.Campi << t.FieldDefs()[i].Nome;
+        }
+    foto.Righe.reserve(t.RecordCount() + 1);
+    // ValoreRiga gives the record being edited as typed, and never moves the
+    // cursor or posts.
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        QVariantList riga;
+        riga.reserve(campi.size());
+        for (int i : campi)
+            riga << t.ValoreRiga(r, i);
+        foto.Righe << riga;
+    }
+    // A record being inserted is not among the rows yet: it goes last.
+    if (t.State() == TStato::Insert) {
+        QVariantList riga;
+        for (int i : campi)
+            riga << t.Field(i).Value();
+        foto.Righe << riga;
+    }
+    return foto;
+}
+
 // The copy's tables take rows as they are: no rule fills, checks or marks
-// anything, and the copy never touches the defaults file.
+// anything.
 void SenzaRegole(TTabella& t)
 {
     t.AfterInsert = nullptr;
@@ -20,25 +51,19 @@ void SenzaRegole(TTabella& t)
         t.SetOnChange(d.Nome, nullptr);
 }
 
-void CopiaTabella(TTabella& origine, TTabella& copia)
+void Riempi(TTabella& t, const TIstantaneaDocumento::TTabellaFoto& foto)
 {
-    if (!copia.Active())
-        copia.Open();
-    if (copia.Modificabile())
-        copia.Cancel();
-    copia.EmptyTable();
-    SenzaRegole(copia);
-    if (!origine.Active())
-        return;
-    QList<QPair<int, int>> campi; // origin field, copy field
-    for (int i = 0; i < origine.FieldCount(); ++i) {
-        const TDefCampo& d = origine.FieldDefs()[i];
-        const int j = copia.FindFieldIndex(d.Nome);
-        if (!d.Calcolato && j >= 0)
-            campi.append({i, j});
-    }
-    copia.DisableControls();
-    copia.SetIgnoraSoloLettura(true);
+    if (!t.Active())
+        t.Open();
+    if (t.Modificabile())
+        t.Cancel();
+    t.EmptyTable();
+    SenzaRegole(t);
+    QList<int> campi;
+    for (const QString& nome : foto.Campi)
+        campi << t.FindFieldIndex(nome);
+    t.DisableControls();
+    t.SetIgnoraSoloLettura(true);
     struct TFine
     {
         TTabella& t;
@@ -49,28 +74,25 @@ void CopiaTabella(TTabella& origine, TTabella& copia)
             t.SetIgnoraSoloLettura(false);
             t.EnableControls();
         }
-    } fine{copia};
-    // ValoreRiga gives the record being edited as typed, and never moves the
-    // cursor or posts.
-    for (int r = 0; r < origine.RecordCount(); ++r) {
-        copia.Append();
-        for (const auto& [i, j] : campi)
-            copia.Field(j).SetValue(origine.ValoreRiga(r, i));
-        copia.Post();
+    } fine{t};
+    for (const QVariantList& riga : foto.Righe) {
+        t.Append();
+        for (int k = 0; k < campi.size(); ++k)
+            if (campi[k] >= 0)
+                t.Field(campi[k]).SetValue(riga[k]);
+        t.Post();
     }
-    // A record being inserted is not among the rows yet: it goes last.
-    if (origine.State() == TStato::Insert) {
-        copia.Append();
-        for (const auto& [i, j] : campi)
-            copia.Field(j).SetValue(origine.Field(i).Value());
-        copia.Post();
-    }
+}
+
+void Aggiungi(QCryptographicHash& h, qint64 n)
+{
+    h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
 }
 
 void Aggiungi(QCryptographicHash& h, const QVariant& v)
 {
     const int tipo = v.isValid() ? v.typeId() : 0;
-    h.addData(QByteArrayView(reinterpret_cast<const char*>(&tipo), sizeof tipo));
+    Aggiungi(h, tipo);
     QByteArray b;
     switch (tipo) {
     case 0: break;
@@ -78,37 +100,56 @@ void Aggiungi(QCryptographicHash& h, const QVariant& v)
     case QMetaType::QDate: b = QByteArray::number(v.toDate().toJulianDay()); break;
     default: b = v.toString().toUtf8(); break;
     }
-    const qint64 n = b.size();
-    h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+    Aggiungi(h, b.size());
     h.addData(b);
 }
 
 } // namespace
 
-std::unique_ptr<TDocumento> CopiaDocumento(TDocumento& origine)
+TIstantaneaDocumento FotografaDocumento(TDocumento& origine)
+{
+    TIstantaneaDocumento foto;
+    foto.NomeFile = origine.NomeFile();
+    for (TTabella* t : origine.Tabelle())
+        foto.Tabelle << Fotografa(*t);
+    return foto;
+}
+
+std::unique_ptr<TDocumento> DocumentoDaIstantanea(const TIstantaneaDocumento& foto)
 {
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false;
     auto dati = std::make_unique<TDati>(std::move(opzioni));
     dati->SetDefaultSoloLettura(true);
-    TDati& da = origine.Dati();
-    for (const TElementoDocumento& e : TDocumento::Elementi())
-        CopiaTabella(da.*e.tabella, (*dati).*e.tabella);
+    const QList<TElementoDocumento>& elementi = TDocumento::Elementi();
+    for (qsizetype i = 0; i < elementi.size() && i < foto.Tabelle.size(); ++i)
+        Riempi((*dati).*elementi[i].tabella, foto.Tabelle[i]);
     auto copia = std::make_unique<TDocumento>(std::move(dati));
-    copia->SetNomeFile(origine.NomeFile());
+    copia->SetNomeFile(foto.NomeFile);
     return copia;
+}
+
+std::unique_ptr<TDocumento> CopiaDocumento(TDocumento& origine)
+{
+    return DocumentoDaIstantanea(FotografaDocumento(origine));
+}
+
+QByteArray ImprontaIstantanea(const TIstantaneaDocumento& foto)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const auto& t : foto.Tabelle) {
+        Aggiungi(h, t.Campi.size());
+        for (const QString& c : t.Campi)
+            h.addData(c.toUtf8() + '\0');
+        Aggiungi(h, t.Righe.size());
+        for (const QVariantList& riga : t.Righe)
+            for (const QVariant& v : riga)
+                Aggiungi(h, v);
+    }
+    return h.result();
 }
 
 QByteArray ImprontaDocumento(TDocumento& documento)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    for (TTabella* t : documento.Tabelle()) {
-        const qint64 righe = t->Active() ? t->RecordCount() : -1;
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(&righe), sizeof righe));
-        for (int r = 0; r < righe; ++r)
-            for (int i = 0; i < t->FieldCount(); ++i)
-                if (!t->FieldDefs()[i].Calcolato)
-                    Aggiungi(h, t->ValoreRiga(r, i));
-    }
-    return h.result();
+    return ImprontaIstantanea(FotografaDocumento(documento));
 }
