@@ -132,6 +132,7 @@ sleep 2
     trovato "il blocco del processo ucciso è ripreso senza domande" || difetto "domanda sul blocco del processo ucciso"
 W=$(attendi '^Quarvo_Attesta')
 xdotool windowactivate --sync "$W"
+pid=$(xdotool getwindowpid "$W")
 scatta 3-ripristinato
 
 # --- a colleague opens the same document ---------------------------------------
@@ -142,7 +143,8 @@ if [ "$(id -u)" = 0 ] && command -v useradd >/dev/null 2>&1; then
     casa=$(getent passwd "$collega" | cut -d: -f6)
     cp "${XAUTHORITY:-$HOME/.Xauthority}" "$casa/.Xauthority" 2>/dev/null || true
     chown "$collega" "$casa/.Xauthority" 2>/dev/null || true
-    runuser -u "$collega" -- env $ambiente_collega HOME="$casa" XAUTHORITY="$casa/.Xauthority" \
+    runuser -u "$collega" -- env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u TMPDIR \
+        $ambiente_collega HOME="$casa" XAUTHORITY="$casa/.Xauthority" \
         XDG_RUNTIME_DIR="$casa/run" sh -c 'mkdir -m 700 -p "$XDG_RUNTIME_DIR"; exec QuarvoAttesta "$1"' sh "$doc" \
         >>"$registro" 2>&1 &
     nota "il collega è l'utente $collega"
@@ -157,16 +159,27 @@ Q=$(attendi '^Documento in uso$') || true
 if [ -n "$Q" ]; then
     trovato "il collega è avvisato"
     scatta 4-documento-in-uso
+    xdotool windowactivate --sync "$Q" 2>/dev/null || true
     tasto Return # "Apri in sola lettura"
     sleep 2
-    W2=$(xdotool search --onlyvisible --name '^Quarvo_Attesta' | tail -n 1)
+    W2=
+    for _ in $(seq 30); do
+        for w in $(xdotool search --onlyvisible --name '^Quarvo_Attesta'); do
+            p=$(xdotool getwindowpid "$w" 2>/dev/null || echo ?)
+            [ "$p" = "$pid" ] || W2=$w
+        done
+        [ -z "$W2" ] || break
+        sleep 1
+    done
+    [ -n "$W2" ] || { nota "la finestra del collega non compare"; scatta errore-collega; exit 2; }
     xdotool windowactivate --sync "$W2"
     nel_nominativo "$W2"
     xdotool type --delay 20 " (collega)"
+    scatta 5-collega-scrive
     xdotool mousemove --window "$W2" 110 47 click 1 # "Salva"
     M=$(attendi '^Quarvo Attesta$' 10) || true
     [ -n "$M" ] && trovato "\"Salva\" rifiutato in sola lettura" || difetto "nessun messaggio al \"Salva\" in sola lettura"
-    scatta 5-sola-lettura
+    scatta 6-sola-lettura
     tasto Return
     p2=$(xdotool getwindowpid "$W2")
     kill -9 "$p2" 2>/dev/null || true
@@ -179,7 +192,7 @@ fi
 xdotool windowactivate --sync "$W"
 xdotool mousemove --window "$W" 110 47 click 1 # "Salva"
 sleep 2
-scatta 6-salvato
+scatta 7-salvato
 "$prefisso/bin/attesta-cli" dump "$doc" >"$tmp/dump.json" 2>>"$registro" || true
 grep -q '"Committente": *"[^"]* e figli"' "$tmp/dump.json" && trovato "il testo scritto prima del crash è nel file" ||
     difetto "il testo scritto prima del crash non è nel file"
