@@ -265,6 +265,24 @@ bool TBloccoDocumento::Prendi(const QString& documento, bool forza)
     return true;
 }
 
+std::optional<TTitolareBlocco> TBloccoDocumento::PresoDaAltri() const
+{
+    if (m_documento.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> riga = LeggiBlocco(FileBlocco(m_documento));
+    if (!riga)
+        return std::nullopt;
+    std::optional<TTitolareBlocco> t = TTitolareBlocco::DaRiga(*riga);
+    if (t && Nostro(*t))
+        return std::nullopt;
+    if (!t) {
+        t = TTitolareBlocco();
+        t->Leggibile = false;
+        t->Da = QFileInfo(FileBlocco(m_documento)).lastModified();
+    }
+    return t;
+}
+
 void TBloccoDocumento::Rilascia()
 {
     if (m_documento.isEmpty())

@@ -55,6 +55,9 @@ public:
     void Rilascia();
 
     bool Preso() const { return !m_documento.isEmpty(); }
+    // Someone else who took this lock since (an "Apri comunque" of theirs):
+    // empty while the lock file still names this process, or when none is held.
+    std::optional<TTitolareBlocco> PresoDaAltri() const;
     // The document locked (absolute path), or empty.
     QString Documento() const { return m_documento; }
 

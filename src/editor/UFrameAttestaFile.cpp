@@ -88,6 +88,13 @@ bool TFrameAttesta::FileSalvaExecute()
         return false;
     }
     if (m_documento->HaNome()) {
+        // Someone who opened it anyway since then would lose their work.
+        if (const auto altro = m_blocco.PresoDaAltri();
+            altro && DomandaConferma(u"Nel frattempo %1 ha aperto questo documento scegliendo \"Apri comunque\": "
+                                     u"se lo salvate entrambi, chi salva per ultimo cancella le modifiche "
+                                     u"dell'altro. Salvare ora?"_s.arg(altro->Descrizione()),
+                                     TRisposta::No, this) != TRisposta::Si)
+            return false;
         // A file that was read only in part keeps what could not be read
         // unless the user agrees to lose it; otherwise a new name is asked.
         if (!ConfermaSovrascritturaParziale(NomeFile()))

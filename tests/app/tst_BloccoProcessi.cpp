@@ -138,6 +138,31 @@ private slots:
         QCOMPARE(Leggi(TBloccoDocumento::FileBlocco(doc)), AltroUtente);
     }
 
+    // A colleague who chose "Apri comunque" after this run opened the file
+    // took the lock: "Salva" asks first, and No keeps their work.
+    void presoDaAltriDopo()
+    {
+        QTemporaryDir dir;
+        const QString doc = Copia(dir, u"Conteso.DTP"_s);
+        QProcessEnvironment no = QProcessEnvironment::systemEnvironment();
+        no.insert(u"PROVA_DOMANDA"_s, u"no"_s);
+        TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, no);
+        QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
+        QCOMPARE(Titolare(doc)->Pid, p.Pid());
+        ScriviBlocco(doc, AltroUtente);
+        const QByteArray prima = Leggi(doc);
+        p.Chiedi("scrivi Oggetto  mio", u"scritto"_s);
+        QCOMPARE(p.Chiedi("salva", u"domanda="_s),
+                 u"domanda=Nel frattempo Mario Rossi (mrossi) sul computer ufficio-2 ha aperto questo documento "
+                 u"scegliendo \"Apri comunque\": se lo salvate entrambi, chi salva per ultimo cancella le modifiche "
+                 u"dell'altro. Salvare ora?"_s);
+        QCOMPARE(p.Attendi(u"salvato"_s), u"salvato 0"_s);
+        QCOMPARE(Leggi(doc), prima);
+        // Closing leaves the colleague's lock alone.
+        QCOMPARE(p.Chiedi("chiudi", u"chiusa"_s), u"chiusa 1"_s);
+        QCOMPARE(Leggi(TBloccoDocumento::FileBlocco(doc)), AltroUtente);
+    }
+
     // A process of this host that has ended: its lock is taken over without
     // a question.
     void bloccoStantio()

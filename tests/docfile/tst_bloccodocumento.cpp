@@ -159,8 +159,10 @@ private slots:
         const QString file = TBloccoDocumento::FileBlocco(doc);
         TBloccoDocumento b;
         QVERIFY(b.Prendi(doc));
+        QVERIFY(!b.PresoDaAltri().has_value());
         const QByteArray altro = "Anna Bianchi,abianchi,portatile,77,2026-03-02T10:00:00+01:00;\n";
         Scrivi(file, altro);
+        QCOMPARE(b.PresoDaAltri()->Utente, u"abianchi"_s);
         b.Rilascia();
         QCOMPARE(Leggi(file), altro);
     }
