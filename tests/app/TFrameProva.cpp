@@ -2,6 +2,8 @@
 
 #include "platform/EErrore.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 int TFrameProva::s_contatore = 0;
@@ -49,4 +51,15 @@ void TFrameProva::PostaModifichePendenti()
         modificaInSospeso = false;
         modificato = true;
     }
+}
+
+bool TFrameProva::ApriFile(const QString& percorso)
+{
+    Registro() << u"Apri %1 %2"_s.arg(numero).arg(QFileInfo(percorso).fileName());
+    if (!QFileInfo(percorso).isFile())
+        return false;
+    nome = percorso;
+    emit NomeFileCambiato(nome);
+    emit FileUsato(nome);
+    return true;
 }

@@ -20,14 +20,17 @@ public:
     bool salvataggioAnnullato = false;
     QString erroreSalvataggio; // raised by FileSalvaExecute when not empty
     QString nomeDopoSalvataggio;
+    QString nome = QStringLiteral("Senza Nome");
     int numero;
 
     void MyCreate(QWidget* pagina) override;
     void MyDestroy() override;
     bool Modificato() const override { return modificato; }
-    QString NomeFile() const override { return QStringLiteral("Senza Nome"); }
+    QString NomeFile() const override { return nome; }
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
+    // Opens any file that exists, taking its path as name.
+    bool ApriFile(const QString& percorso) override;
 
 private:
     static int s_contatore;
