@@ -28,6 +28,9 @@ public:
     // Reads `percorso` into this tab, replacing its document without a
     // question. False, after the open's own message, when it could not.
     virtual bool ApriFile(const QString& percorso) = 0;
+    // A new document that nothing has changed since it was made: closing it
+    // needs no question and exiting posts nothing of it.
+    virtual bool Intatto() const { return false; }
 
 signals:
     // The document's file name changed: the tab caption follows it.

@@ -1,13 +1,8 @@
 #include "editor/TPager.h"
 
-#include <QFontMetrics>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const int kMargineTitolo = 4; // pixels each side of a caption
-}
 
 TPager::TPager(QWidget* parent) : QTabWidget(parent)
 {
@@ -20,21 +15,6 @@ int TPager::PaginaPerNome(const QString& nome) const
         if (widget(i)->objectName() == nome)
             return i;
     return -1;
-}
-
-void TPager::AdattaTitoli(QFont carattere, int larghezza)
-{
-    tabBar()->setStyleSheet(u"QTabBar::tab { padding: 3px %1px; }"_s.arg(kMargineTitolo));
-    auto serve = [this](const QFont& f) {
-        const QFontMetrics m(f);
-        int totale = 0;
-        for (int i = 0; i < count(); ++i)
-            totale += m.horizontalAdvance(tabText(i)) + 2 * kMargineTitolo + 1;
-        return totale;
-    };
-    while (carattere.pointSizeF() > 6.0 && serve(carattere) > larghezza)
-        carattere.setPointSizeF(carattere.pointSizeF() - 0.5);
-    tabBar()->setFont(carattere);
 }
 
 void TPager::Cambio(int pagina)

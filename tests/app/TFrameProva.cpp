@@ -2,13 +2,30 @@
 
 #include "platform/EErrore.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 int TFrameProva::s_contatore = 0;
 
-TFrameProva::TFrameProva(QWidget* parent) : TFrameDocumento(parent), numero(++s_contatore) {}
+TFrameProva::TFrameProva(QWidget* parent) : TFrameDocumento(parent), numero(++s_contatore)
+{
+    // The commands the main window's menu runs on the active tab.
+    for (const QString& nome : {u"FileSalva"_s, u"FileSalvaCome"_s, u"FileStampa"_s, u"FileSalvaPdf"_s,
+                                u"AnnullaEliminazione"_s, u"FileControlla"_s, u"FileRecupera"_s, u"FileEsporta"_s,
+                                u"FileFirmaPdf"_s}) {
+        auto* a = new QAction(nome, this);
+        a->setObjectName(nome);
+        connect(a, &QAction::triggered, this, [this, nome] { Registro() << u"%1 %2"_s.arg(nome).arg(numero); });
+    }
+}
+
+void TFrameProva::Modifica(bool si)
+{
+    modificato = si;
+    emit ModificatoCambiato(si);
+}
 
 TFrameProva::~TFrameProva()
 {

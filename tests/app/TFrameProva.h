@@ -21,6 +21,7 @@ public:
     QString erroreSalvataggio; // raised by FileSalvaExecute when not empty
     QString nomeDopoSalvataggio;
     QString nome = QStringLiteral("Senza Nome");
+    bool intatto = false;
     int numero;
 
     void MyCreate(QWidget* pagina) override;
@@ -31,6 +32,9 @@ public:
     void PostaModifichePendenti() override;
     // Opens any file that exists, taking its path as name.
     bool ApriFile(const QString& percorso) override;
+    bool Intatto() const override { return intatto; }
+    // Changes the state as typing would, and tells the tab.
+    void Modifica(bool si);
 
 private:
     static int s_contatore;
