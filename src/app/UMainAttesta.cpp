@@ -177,6 +177,7 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
             const int indice = m_dichiarazioni->addTab(nuova, frame->NomeFile());
             m_dichiarazioni->setCurrentIndex(indice);
             AggiornaScheda(m_dichiarazioni, nuova);
+            frame->setFocus(Qt::OtherFocusReason);
         },
         this);
     if (!riuscito) {
@@ -201,6 +202,8 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
     EseguiProteggendo([&] { aperto = frame->ApriFile(percorso); }, this);
     if (!aperto)
         DichiarazioniClosePage(m_dichiarazioni->indexOf(pagina));
+    else
+        frame->setFocus(Qt::OtherFocusReason);
     return aperto;
 }
 

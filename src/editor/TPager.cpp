@@ -1,5 +1,6 @@
 #include "editor/TPager.h"
 
+#include <QKeyEvent>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
@@ -32,4 +33,19 @@ void TPager::Cambio(int pagina)
     }
     m_attuale = pagina;
     emit Cambiata(pagina);
+}
+
+void TPager::keyPressEvent(QKeyEvent* evento)
+{
+    const bool avanti = evento->key() == Qt::Key_PageDown;
+    if ((avanti || evento->key() == Qt::Key_PageUp) && evento->modifiers() == Qt::ControlModifier) {
+        for (int i = currentIndex() + (avanti ? 1 : -1); i >= 0 && i < count(); i += avanti ? 1 : -1)
+            if (isTabVisible(i)) {
+                setCurrentIndex(i);
+                break;
+            }
+        evento->accept();
+        return;
+    }
+    QTabWidget::keyPressEvent(evento);
 }

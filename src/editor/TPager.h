@@ -17,6 +17,11 @@ signals:
     // A change that was allowed (the new page is current).
     void Cambiata(int pagina);
 
+protected:
+    // Ctrl+PageDown / Ctrl+PageUp move to the next / previous visible page,
+    // as Ctrl+Tab does, for a user who fills the pages from the keyboard.
+    void keyPressEvent(QKeyEvent* evento) override;
+
 private:
     void Cambio(int pagina);
     std::function<bool(int)> m_cambiando;

@@ -57,6 +57,9 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
     CollegaImportazioni();
+    // Giving the frame the focus puts the cursor in the cover's first field,
+    // so a new document can be typed in at once.
+    setFocusProxy(PageFrontespizio->ui.edRiferimento);
     new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // Certain errors are shown before a print; the user may print all the same.
     PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };

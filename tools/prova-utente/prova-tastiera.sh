@@ -76,7 +76,7 @@ foto 0-primo-avvio
 
 # The cover: the reference first, then the client's box with Tab.
 scrivi "Rif. 7/26"
-tab "${TAB_COMMITTENTE:-6}"
+tab "${TAB_COMMITTENTE:-4}"
 scrivi "Anna Verdi";                      tasto Tab
 scrivi "Via Garibaldi 12";                tasto Tab
 scrivi "33100";                           tasto Tab
@@ -86,13 +86,16 @@ scrivi "Impianto elettrico";              tasto Tab
 scrivi "villetta";                        tasto Tab
 scrivi "Nuovo impianto";                  tasto Tab
 scrivi "tutta la casa";                   tasto Tab
-scrivi "Dichiarazione di conformità";     tasto Tab
+scrivi "Documentazione tecnica";         tasto Tab
 tasto space # the box of the declaration of conformity
 foto 1-frontespizio
 
 # Next page with Ctrl+PageDown, the firm's name in the first field.
 tasto ctrl+Next
 sleep 0.5
+tab 2 # past the reference at the top of the page
+scrivi "Mario Neri";                      tasto Tab
+scrivi "Neri Impianti Snc";               tasto Tab
 foto 2-conformita
 tasto ctrl+s
 D=$(attendi "File documento Quarvo_Attesta") || true
@@ -107,6 +110,14 @@ nota "salvato con Ctrl+S"
 
 tasto ctrl+p
 sleep 1.5
+# The declaration is not complete: the checks list what is missing and the
+# user chooses "Stampa comunque" (Tab from the list, then Enter).
+if xdotool search --onlyvisible --name "^Stampa\$" >/dev/null 2>&1; then
+    foto 3-controlli-prima-di-stampare
+    tasto Tab
+    tasto Return
+    sleep 1.5
+fi
 foto 3-opzioni-di-stampa
 tasto Return
 for _ in $(seq 30); do [ -f "$tmp/stampa.pdf" ] && break; sleep 0.5; done
@@ -137,7 +148,8 @@ f = (t.get("TFrontespizio") or [{}])[0]
 a = (t.get("TAttesta") or [{}])[0]
 attesi = [(f, "Riferimento", "Rif. 7/26"), (f, "Committente", "Anna Verdi"), (f, "Citta", "Udine"),
           (f, "DichiarazioneDiConformita", True), (a, "Committente", "Anna Verdi"),
-          (a, "Indirizzo", "Via Garibaldi 12")]
+          (a, "Indirizzo", "Via Garibaldi 12"), (a, "Sottoscritto", "Mario Neri"),
+          (a, "RagioneSociale", "Neri Impianti Snc")]
 male = [(c, v, r.get(c)) for r, c, v in attesi if r.get(c) != v]
 for c, v, r in male:
     print(f"prova-tastiera: {c} = {r!r}, atteso {v!r}")
