@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTabBar>
@@ -60,6 +62,11 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     // Giving the frame the focus puts the cursor in the cover's first field,
     // so a new document can be typed in at once.
     setFocusProxy(PageFrontespizio->ui.edRiferimento);
+    // Ctrl+A is the old key of "&Apri...": in an empty field, where
+    // "select all" has nothing to select, it opens, so that it works at once
+    // on a new document with the cursor in its first field.
+    for (QLineEdit* campo : findChildren<QLineEdit*>())
+        campo->installEventFilter(this);
     new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // Certain errors are shown before a print; the user may print all the same.
     PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };
@@ -81,6 +88,17 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
 TFrameAttesta::~TFrameAttesta()
 {
     MyDestroy();
+}
+
+bool TFrameAttesta::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::ShortcutOverride) {
+        auto* tasto = static_cast<QKeyEvent*>(evento);
+        auto* campo = qobject_cast<QLineEdit*>(oggetto);
+        if (campo && campo->text().isEmpty() && tasto->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A))
+            return true; // not taken by the field: the shortcut runs
+    }
+    return TFrameDocumento::eventFilter(oggetto, evento);
 }
 
 void TFrameAttesta::CreaAzioni()

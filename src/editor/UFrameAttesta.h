@@ -172,6 +172,9 @@ public:
     const QString& UltimoSuggerimento() const { return m_ultimoSuggerimento; }
     QWidget* PaginaRelazione(const QString& nomeBox) const;
 
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
 private:
     void CreaAzioni();
     void CollegaStampa();

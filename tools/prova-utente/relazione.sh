@@ -32,13 +32,15 @@ openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.4; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.4; }
 scrivi() { xdotool type --delay 20 "$1"; sleep 0.3; }
 tasto() { xdotool key "$@"; sleep 0.3; }
 foto() { sleep 0.6; import -window root "$foto/$1.png"; echo "foto $1"; }
 "$bin/QuarvoAttesta" > "$foto/log.txt" 2>&1 &
 app=$!
-W=$(attendi Quarvo_Attesta)
+W=$(attendi ".*Quarvo Attesta")
+[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
 xdotool windowactivate --sync "$W"; sleep 0.5
 clic 500 243
 scrivi "Mario Rossi"
