@@ -119,7 +119,7 @@ scrivi "Piano terra, scala B";            tasto Tab
 scrivi "Dichiarazione di conformità";     tasto Tab
 tasto space # "Dichiarazione di conformità" among the attached documents
 foto 1-frontespizio
-rosso $((X0 + 98)) $((Y0 + 142)) && nota "CAP 0018: cornice rossa" || { nota "CAP 0018 senza cornice rossa"; esito=1; }
+rosso $((X0 + 98)) $((Y0 + 142 + DY)) && nota "CAP 0018: cornice rossa" || { nota "CAP 0018 senza cornice rossa"; esito=1; }
 
 # Declaration: the firm with a VAT number off by one digit, a kind of work,
 # the premises; no use of the building.
@@ -143,7 +143,7 @@ clic 279 518 # "Ampliamento"
 xdotool mousemove --window "$W" 462 $((281 + DY))
 sleep 2.5 # the tool tip of the VAT field
 foto 2-partita-iva
-rosso $((X0 + 400)) $((Y0 + 280)) && nota "partita IVA 05512340488: cornice rossa" ||
+rosso $((X0 + 400)) $((Y0 + 280 + DY)) && nota "partita IVA 05512340488: cornice rossa" ||
     { nota "partita IVA 05512340488 senza cornice rossa"; esito=1; }
 xdotool mousemove --window "$W" 12 $((370 + DY))
 for _ in 1 2 3 4 5; do xdotool click 5; done
