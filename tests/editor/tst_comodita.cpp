@@ -11,6 +11,8 @@
 #include "editor/UPaginaCertificato.h"
 #include "editor/UPaginaFrontespizio.h"
 #include "editor/UPaginaMateriali.h"
+#include "app/UPreferenze.h"
+#include "platform/TFileIni.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -18,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -184,6 +187,28 @@ private slots:
         QVERIFY(q.f->Apri(file));
         QCOMPARE(q.d().TAttesta.FieldByName(u"Proprietario"_s).AsString(), u"Condominio Aurora"_s);
         QVERIFY(q.d().TAttesta.FieldByName(u"Comune"_s).IsNull());
+    }
+
+    // The folder last chosen in a dialog is proposed again in a new tab, and
+    // after a restart (it is kept per user).
+    void cartellaRicordata()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"ricordata.DTP"_s);
+        {
+            TProvaFrame p;
+            p.f->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { return file; });
+            QVERIFY(p.f->FileSalvaExecute());
+        }
+        TProvaFrame q;
+        TImpostazioniDialogo visto;
+        q.f->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
+            visto = d;
+            return QString();
+        });
+        q.f->FileSalvaExecute();
+        QCOMPARE(visto.Cartella, dir.path());
+        QVERIFY(TFileIni(FilePreferenze()).LeggiStringa(u"Cartelle"_s, u"Salva"_s, {}) == dir.path());
     }
 
     // The grid takes the page's height, Tab walks its cells, and columns
