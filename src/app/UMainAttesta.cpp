@@ -191,7 +191,7 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
 {
     bool aperto = false;
     TFrameDocumento* attivo = FindFrame(m_dichiarazioni, m_dichiarazioni->currentIndex());
-    if (attivo && !attivo->Modificato() && attivo->NomeFile() == u"Senza Nome"_s) {
+    if (attivo && attivo->Intatto()) {
         EseguiProteggendo([&] { aperto = attivo->ApriFile(percorso); }, this);
         return aperto;
     }

@@ -27,12 +27,17 @@ namespace {
 const QString Programma = u"Quarvo Attesta"_s;
 const QString SenzaNome = u"Senza Nome"_s;
 
+// The document's file name without its folder, or "Senza Nome".
+QString NomeBreve(const TFrameDocumento* frame)
+{
+    const QString nome = frame->NomeFile();
+    return nome == SenzaNome ? nome : QFileInfo(nome).fileName();
+}
+
 // What a tab shows of a document: its file name, "*" while it has changes.
 QString Didascalia(const TFrameDocumento* frame)
 {
-    const QString nome = frame->NomeFile();
-    const QString breve = nome == SenzaNome ? nome : QFileInfo(nome).fileName();
-    return frame->Modificato() ? breve + u'*' : breve;
+    return frame->Modificato() ? NomeBreve(frame) + u'*' : NomeBreve(frame);
 }
 
 QString ApriDocumentoQt(QWidget* padre)
@@ -205,9 +210,7 @@ void TFMainAttesta::AggiornaTitolo()
         setWindowModified(false);
         return;
     }
-    const QString nome = frame->NomeFile();
-    const QString breve = nome == SenzaNome ? nome : QFileInfo(nome).fileName();
-    setWindowTitle(u"%1[*] – %2"_s.arg(QString(breve).replace(u"[*]"_s, u"[**]"_s), Programma));
+    setWindowTitle(u"%1[*] – %2"_s.arg(NomeBreve(frame), Programma));
     setWindowModified(frame->Modificato());
 }
 
