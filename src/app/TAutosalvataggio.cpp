@@ -411,7 +411,7 @@ TFrameDocumento* TAutosalvataggio::ApriNelleSchede(const TVoceRipristino& voce)
     // A new document nobody has touched gives its tab, as an open does.
     TFrameDocumento* frame = TFMainAttesta::FindFrame(pager, pager->currentIndex());
     QWidget* nuova = nullptr;
-    if (!frame || frame->Modificato() || frame->NomeFile() != TDocumento::SenzaNome) {
+    if (!frame || !frame->Intatto()) {
         nuova = w.DichiarazioniInsertPage();
         frame = nuova ? TFMainAttesta::FindFrame(pager, pager->indexOf(nuova)) : nullptr;
         if (!frame)

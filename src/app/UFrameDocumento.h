@@ -30,6 +30,9 @@ public:
     // Reads `percorso` into this tab, replacing its document without a
     // question. False, after the open's own message, when it could not.
     virtual bool ApriFile(const QString& percorso) = 0;
+    // A new document that nothing has changed since it was made: closing it
+    // needs no question and exiting posts nothing of it.
+    virtual bool Intatto() const { return false; }
     // The document shown (autosave copies it); null before MyCreate and
     // after MyDestroy.
     virtual TDocumento* Documento() const = 0;

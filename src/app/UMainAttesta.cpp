@@ -1,6 +1,8 @@
 #include "app/UMainAttesta.h"
 
 #include "app/TDichiarazioni.h"
+#include "app/TDocumentiRecenti.h"
+#include "app/UPaginaIniziale.h"
 #include "app/TFinestraFlottante.h"
 #include "app/UIstanza.h"
 #include "app/UMessaggi.h"
@@ -11,6 +13,7 @@
 #include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -49,13 +52,25 @@ QTabWidget* PagerDi(QWidget* pagina)
 TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
     : QMainWindow(parent), m_creaFrame(std::move(creaFrame))
 {
-    setWindowTitle(u"Quarvo_Attesta"_s);
+    setWindowTitle(u"Quarvo Attesta"_s);
     setFont(QFont(u"Tahoma"_s, 8));
-    m_dichiarazioni = new TDichiarazioni(this);
-    setCentralWidget(m_dichiarazioni);
+    m_recenti = std::make_unique<TDocumentiRecenti>();
+    m_centro = new QStackedWidget(this);
+    m_dichiarazioni = new TDichiarazioni(m_centro);
+    m_paginaIniziale = new TPaginaIniziale(*m_recenti, m_centro);
+    m_centro->addWidget(m_dichiarazioni);
+    m_centro->addWidget(m_paginaIniziale);
+    setCentralWidget(m_centro);
     resize(1045, 580);
-    if (QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CreaMenu();
+    RipristinaFinestra();
+
+    connect(m_paginaIniziale, &TPaginaIniziale::NuovaRichiesta, this, [this] { DichiarazioniInsertPage(); });
+    connect(m_paginaIniziale, &TPaginaIniziale::ApriRichiesto, this, [this] { ApriConDialogo(); });
+    connect(m_paginaIniziale, &TPaginaIniziale::RecenteScelto, this,
+            [this](const QString& percorso) { ApriDocumento(percorso); });
+    // The last tab closed shows the start page; the first one opened hides it.
+    connect(m_dichiarazioni, &QTabWidget::currentChanged, this, [this] { MostraPaginaInizialeSeVuota(); });
 
     connect(m_dichiarazioni, &TDichiarazioni::InserimentoRichiesto, this,
             [this] { DichiarazioniInsertPage(); });
@@ -153,17 +168,16 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
             frame->setObjectName(u"Frame"_s);
             layout->addWidget(frame);
             frame->MyCreate(nuova);
-            connect(frame, &TFrameDocumento::NomeFileCambiato, nuova, [nuova](const QString& nome) {
-                QTabWidget* pager = PagerDi(nuova);
-                const int indice = pager ? pager->indexOf(nuova) : -1;
-                if (indice < 0)
-                    return;
-                pager->setTabText(indice, nome);
-                pager->setTabToolTip(indice, nome);
-            });
+            // Caption, tooltip and title follow the document's name and state.
+            auto aggiorna = [this, nuova] { AggiornaScheda(PagerDi(nuova), nuova); };
+            connect(frame, &TFrameDocumento::NomeFileCambiato, nuova, aggiorna);
+            connect(frame, &TFrameDocumento::ModificatoCambiato, nuova, aggiorna);
+            connect(frame, &TFrameDocumento::FileUsato, this,
+                    [this](const QString& percorso) { m_recenti->Aggiungi(percorso); });
             const int indice = m_dichiarazioni->addTab(nuova, frame->NomeFile());
-            m_dichiarazioni->setTabToolTip(indice, frame->NomeFile());
             m_dichiarazioni->setCurrentIndex(indice);
+            AggiornaScheda(m_dichiarazioni, nuova);
+            frame->setFocus(Qt::OtherFocusReason);
         },
         this);
     if (!riuscito) {
@@ -177,7 +191,7 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
 {
     bool aperto = false;
     TFrameDocumento* attivo = FindFrame(m_dichiarazioni, m_dichiarazioni->currentIndex());
-    if (attivo && !attivo->Modificato() && attivo->NomeFile() == u"Senza Nome"_s) {
+    if (attivo && attivo->Intatto()) {
         EseguiProteggendo([&] { aperto = attivo->ApriFile(percorso); }, this);
         return aperto;
     }
@@ -188,6 +202,8 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
     EseguiProteggendo([&] { aperto = frame->ApriFile(percorso); }, this);
     if (!aperto)
         DichiarazioniClosePage(m_dichiarazioni->indexOf(pagina));
+    else
+        frame->setFocus(Qt::OtherFocusReason);
     return aperto;
 }
 
@@ -284,8 +300,11 @@ bool TFMainAttesta::FormCloseQuery()
     if (DomandaConferma(u"Vuoi veramente uscire dal programma?"_s, TRisposta::No, this) == TRisposta::No)
         return false;
     // Pending edits are posted first, so an unfinished edit asks to be saved.
+    // A new document nobody touched has nothing to post: its pending cover
+    // record would only make it "modified" and ask a pointless question.
     auto posta = [this](TFrameDocumento* frame) {
-        return !frame || EseguiProteggendo([frame] { frame->PostaModifichePendenti(); }, this);
+        return !frame || frame->Intatto() ||
+               EseguiProteggendo([frame] { frame->PostaModifichePendenti(); }, this);
     };
     while (m_dichiarazioni->count() > 0) {
         m_dichiarazioni->setCurrentIndex(0);
@@ -304,8 +323,10 @@ bool TFMainAttesta::FormCloseQuery()
 
 void TFMainAttesta::closeEvent(QCloseEvent* evento)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        RicordaFinestra();
         evento->accept();
+    }
     else
         evento->ignore();
 }

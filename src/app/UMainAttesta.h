@@ -6,11 +6,17 @@
 #include "app/UStili.h"
 
 #include <QList>
+#include <functional>
+#include <memory>
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QMenu;
+class QStackedWidget;
 class QTabWidget;
+class TDocumentiRecenti;
+class TPaginaIniziale;
 class QTranslator;
 class TDichiarazioni;
 class TFinestraFlottante;
@@ -48,6 +54,19 @@ public:
     void ApriDocumenti(const QStringList& percorsi);
     // Files to open at the first show, in place of the new document.
     QStringList DocumentiIniziali;
+    // Asks for a document (the seam below) and opens it as ApriDocumento does.
+    bool ApriConDialogo();
+    // The open dialog of the menu and the start page; tests answer it.
+    std::function<QString(QWidget* padre)> ScegliDocumento;
+    TPaginaIniziale* PaginaIniziale() const { return m_paginaIniziale; }
+    TDocumentiRecenti& Recenti() const { return *m_recenti; }
+    // "Dati della ditta...": the firm's defaults dialog, installed by the
+    // program (the shell does not know the data model).
+    std::function<void(QWidget* padre)> DatiDitta;
+    // A menu entry by object name ("MenuSalva", ...), for tests.
+    QAction* AzioneMenu(const QString& nome) const;
+    // The frame of the active tab, or null on the start page.
+    TFrameDocumento* FrameAttivo() const;
     // Closes the tab; false when the user cancelled or a failed save kept
     // it open.
     bool DichiarazioniClosePage(int indice);
@@ -72,9 +91,27 @@ protected:
 
 private:
     bool ChiudiDocumento(TFrameDocumento* frame);
+    // UMainAttestaMenu.cpp: the menu bar, its shortcuts and the title.
+    void CreaMenu();
+    void AggiornaMenu();
+    void AggiornaTitolo();
+    void AggiornaScheda(QTabWidget* pager, QWidget* pagina);
+    void EseguiAzioneFrame(const QString& nome);
+    void RiempiRecenti(QMenu* menu);
+    void MostraGuida();
+    void MostraInformazioni();
+    void MostraDatiDitta();
+    void MostraPaginaInizialeSeVuota();
+    void RicordaFinestra();
+    void RipristinaFinestra();
+
     void PortaInPrimoPiano();
 
     TCreaFrame m_creaFrame;
+    std::unique_ptr<TDocumentiRecenti> m_recenti;
+    QStackedWidget* m_centro = nullptr;
+    TPaginaIniziale* m_paginaIniziale = nullptr;
+    QAction* m_apriCtrlA = nullptr; // the old open key while no tab answers it
     TDichiarazioni* m_dichiarazioni;
     TFinestraMessaggi* m_finestra = nullptr;
     QList<QPointer<TFinestraFlottante>> m_flottanti;

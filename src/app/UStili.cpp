@@ -113,6 +113,11 @@ QPalette TavolozzaDelTema(const TStiliStyler& stili)
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
     p.setColor(QPalette::ToolTipText, Qt::black);
+    // setColor fills every group: without this, what is disabled (a tool
+    // button with nothing to do, a locked page) would look enabled.
+    const QColor spento(0x8C, 0x8C, 0x8C);
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, r, spento);
     return p;
 }
 
@@ -133,6 +138,7 @@ QString FoglioDelTema(const TStiliStyler& stili)
                "QTabWidget#Dichiarazioni > QTabBar::tab:selected { background: %5; }"
                "QMenu { background: %6; color: %7; border: 1px solid %8; }"
                "QMenu::item:selected { background: %9; }"
+               "QMenu::item:disabled { color: #8c8c8c; }"
                "QToolBar { background: %10; border: none; }"
                "QStatusBar { background: %11; color: %12; }"
                "*[attestaPannello=\"true\"] { background: %13; color: %14; border: 1px solid %15; }")

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,13 @@ TDBGrid::TDBGrid(TDataSource* sorgente, TColonneDB colonne, QWidget* parent)
     m_vista->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_vista->verticalHeader()->setDefaultSectionSize(m_vista->fontMetrics().height() + 8);
     m_vista->setAlternatingRowColors(true);
+    // Tab walks the cells as in a spreadsheet; Ctrl+Tab leaves the grid.
+    m_vista->setTabKeyNavigation(true);
+    // Columns follow what they hold: fitted when the rows are loaded, and
+    // widened (never narrowed under the user's eyes) as longer text comes.
+    connect(m_modello, &QAbstractItemModel::modelReset, this, [this] { AdattaColonne(false); });
+    connect(m_modello, &QAbstractItemModel::rowsInserted, this, [this] { AdattaColonne(true); });
+    connect(m_modello, &QAbstractItemModel::dataChanged, this, [this] { AdattaColonne(true); });
     connect(m_modello, &TModelloTabella::CursoreCambiato, this, &TDBGrid::SeguiCursore);
     connect(m_vista->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& nuovo) {
@@ -50,6 +58,25 @@ TDBGrid::TDBGrid(TDataSource* sorgente, TColonneDB colonne, QWidget* parent)
                 if (t && nuovo.isValid() && nuovo.row() != t->RecNo())
                     EseguiProteggendo([&] { t->MoveTo(nuovo.row()); }, this);
             });
+}
+
+void TDBGrid::AdattaColonne(bool soloAllarga)
+{
+    if (m_adattamentoInAttesa)
+        return;
+    m_adattamentoInAttesa = true;
+    // Once per burst of changes (a whole list imported row by row).
+    QTimer::singleShot(0, this, [this, soloAllarga] {
+        m_adattamentoInAttesa = false;
+        const int ultima = m_modello->columnCount() - 1;
+        for (int c = 0; c < ultima; ++c) {
+            const int contenuto = std::clamp(std::max(m_vista->LarghezzaContenuto(c),
+                                                      m_vista->horizontalHeader()->sectionSizeHint(c)) + 12,
+                                             90, 480);
+            if (!soloAllarga || contenuto > m_vista->columnWidth(c))
+                m_vista->setColumnWidth(c, contenuto);
+        }
+    });
 }
 
 void TDBGrid::SeguiCursore(int riga)

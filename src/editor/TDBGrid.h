@@ -14,6 +14,7 @@ class TVistaGriglia : public QTableView
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    int LarghezzaContenuto(int colonna) const { return sizeHintForColumn(colonna); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -28,8 +29,13 @@ public:
     TModelloTabella* Modello() const { return m_modello; }
     TNavigatore* Navigatore() const { return m_navigatore; }
 
+    // Sizes the columns (all but the last, which fills the rest) to what
+    // they hold, within 90 to 480 pixels.
+    void AdattaColonne(bool soloAllarga);
+
 private:
     void SeguiCursore(int riga);
+    bool m_adattamentoInAttesa = false;
 
     TDataSource* m_sorgente;
     TVistaGriglia* m_vista;

@@ -1,13 +1,9 @@
 #include "editor/TPager.h"
 
-#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QTabBar>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const int kMargineTitolo = 4; // pixels each side of a caption
-}
 
 TPager::TPager(QWidget* parent) : QTabWidget(parent)
 {
@@ -20,21 +16,6 @@ int TPager::PaginaPerNome(const QString& nome) const
         if (widget(i)->objectName() == nome)
             return i;
     return -1;
-}
-
-void TPager::AdattaTitoli(QFont carattere, int larghezza)
-{
-    tabBar()->setStyleSheet(u"QTabBar::tab { padding: 3px %1px; }"_s.arg(kMargineTitolo));
-    auto serve = [this](const QFont& f) {
-        const QFontMetrics m(f);
-        int totale = 0;
-        for (int i = 0; i < count(); ++i)
-            totale += m.horizontalAdvance(tabText(i)) + 2 * kMargineTitolo + 1;
-        return totale;
-    };
-    while (carattere.pointSizeF() > 6.0 && serve(carattere) > larghezza)
-        carattere.setPointSizeF(carattere.pointSizeF() - 0.5);
-    tabBar()->setFont(carattere);
 }
 
 void TPager::Cambio(int pagina)
@@ -52,4 +33,19 @@ void TPager::Cambio(int pagina)
     }
     m_attuale = pagina;
     emit Cambiata(pagina);
+}
+
+void TPager::keyPressEvent(QKeyEvent* evento)
+{
+    const bool avanti = evento->key() == Qt::Key_PageDown;
+    if ((avanti || evento->key() == Qt::Key_PageUp) && evento->modifiers() == Qt::ControlModifier) {
+        for (int i = currentIndex() + (avanti ? 1 : -1); i >= 0 && i < count(); i += avanti ? 1 : -1)
+            if (isTabVisible(i)) {
+                setCurrentIndex(i);
+                break;
+            }
+        evento->accept();
+        return;
+    }
+    QTabWidget::keyPressEvent(evento);
 }

@@ -12,14 +12,15 @@ public:
     // Asked before each change; false refuses it.
     void SetCambiando(std::function<bool(int nuova)> f) { m_cambiando = std::move(f); }
     int PaginaPerNome(const QString& nome) const;
-    // Tightens the tab padding and gives the tabs `carattere`, made smaller
-    // in half points (down to 6 pt) until every caption, of hidden pages
-    // too, fits in `larghezza` pixels. Call it once the pages are added.
-    void AdattaTitoli(QFont carattere, int larghezza);
 
 signals:
     // A change that was allowed (the new page is current).
     void Cambiata(int pagina);
+
+protected:
+    // Ctrl+PageDown / Ctrl+PageUp move to the next / previous visible page,
+    // as Ctrl+Tab does, for a user who fills the pages from the keyboard.
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void Cambio(int pagina);

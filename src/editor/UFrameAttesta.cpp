@@ -1,6 +1,7 @@
 #include "editor/UFrameAttesta.h"
 
 #include "app/UMessaggi.h"
+#include "app/UScorciatoie.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/UDialogoEsporta.h"
 #include "editor/UControlloDocumento.h"
@@ -23,6 +24,11 @@
 #include "model/UDati.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -53,13 +59,24 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     l->addWidget(AdvOfficePager1, 1);
     CollegaRegole();
     CollegaImportazioni();
+    // Giving the frame the focus puts the cursor in the cover's first field,
+    // so a new document can be typed in at once.
+    setFocusProxy(PageFrontespizio->ui.edRiferimento);
+    // Ctrl+A is the old key of "&Apri...": in an empty field, where
+    // "select all" has nothing to select, it opens, so that it works at once
+    // on a new document with the cursor in its first field.
+    for (QLineEdit* campo : findChildren<QLineEdit*>())
+        campo->installEventFilter(this);
     new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // Certain errors are shown before a print; the user may print all the same.
     PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };
     // What the user types is pending in an unposted record until a save;
     // it still counts as a change, so that closing the tab asks first.
     for (TLegameCampo* legame : findChildren<TLegameCampo*>())
-        connect(legame, &TLegameCampo::Scritto, this, [this] { m_modificheUtente = true; });
+        connect(legame, &TLegameCampo::Scritto, this, [this] {
+            m_modificheUtente = true;
+            AggiornaStatoModifica();
+        });
 
     OpenDialog.Salva = false;
     SaveDialog.Salva = true;
@@ -71,6 +88,17 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
 TFrameAttesta::~TFrameAttesta()
 {
     MyDestroy();
+}
+
+bool TFrameAttesta::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::ShortcutOverride) {
+        auto* tasto = static_cast<QKeyEvent*>(evento);
+        auto* campo = qobject_cast<QLineEdit*>(oggetto);
+        if (campo && campo->text().isEmpty() && tasto->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A))
+            return true; // not taken by the field: the shortcut runs
+    }
+    return TFrameDocumento::eventFilter(oggetto, evento);
 }
 
 void TFrameAttesta::CreaAzioni()
@@ -87,7 +115,9 @@ void TFrameAttesta::CreaAzioni()
         a->setObjectName(nome);
         // Short hint as tool tip, long hint for the status line.
         const QStringList parti = suggerimento.split(u'|');
-        a->setToolTip(parti.value(0, testo).isEmpty() ? QString(testo).remove(u'&') : parti.value(0));
+        const QString breve = parti.value(0, testo).isEmpty() ? QString(testo).remove(u'&') : parti.value(0);
+        // The frame's "Apri..." keeps its own key; the others are the menu's.
+        a->setToolTip(nome == u"FileApri" ? u"%1 (Ctrl+A)"_s.arg(breve) : ConScorciatoia(breve, nome));
         a->setStatusTip(parti.value(1, parti.value(0)));
         BarraStrumenti->addAction(a);
         addAction(a);
@@ -122,6 +152,7 @@ void TFrameAttesta::CreaAzioni()
             this);
     });
     CollegaStampa();
+    CreaAnnullaEliminazione();
 }
 
 void TFrameAttesta::CreaPagine()
@@ -170,10 +201,11 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->setTabVisible(PaginaRispondenzaPerito, false);
     AdvOfficePager1->setTabVisible(PaginaRispondenzaIng, false);
     AdvOfficePager1->setCurrentIndex(PaginaFrontespizio);
-    // The window was laid out for Tahoma 8 pt, which Linux lacks: Liberation
-    // Sans has Arial's narrower widths, and the size drops from 8 pt until
-    // all eight captions fit the window's 1045 pixels without scroll arrows.
-    AdvOfficePager1->AdattaTitoli(QFont(u"Liberation Sans"_s, 8), 1045);
+    // The page names are read all day: the system's size, and the bar
+    // scrolls on a narrow window rather than shrinking or cutting them.
+    AdvOfficePager1->tabBar()->setFont(QApplication::font());
+    AdvOfficePager1->setUsesScrollButtons(true);
+    AdvOfficePager1->setElideMode(Qt::ElideNone);
 
     const TSorgenti sorgenti = [this](const QString& nome) { return findChild<TDataSource*>(nome); };
     PageFrontespizio->Collega(sorgenti);
@@ -185,7 +217,12 @@ void TFrameAttesta::CreaPagine()
 
 void TFrameAttesta::CollegaRegole()
 {
-    AdvOfficePager1->SetCambiando([this](int nuova) { return AdvOfficePager1Changing(nuova); });
+    AdvOfficePager1->SetCambiando([this](int nuova) {
+        const bool concesso = AdvOfficePager1Changing(nuova);
+        if (!concesso)
+            MostraSuggerimento(AdvOfficePager1->tabToolTip(nuova));
+        return concesso;
+    });
     connect(PageTipologieDeiMateriali->AdvOfficePager2, &TPager::Cambiata, this,
             [this](int p) { EseguiProteggendo([&] { AdvOfficePager2Change(p); }, this); });
 
@@ -248,6 +285,37 @@ void TFrameAttesta::MyCreate(QWidget* pagina)
     m_documento->CaricaLogoPredefinito();
     cbAdattaClick();
     SetModificato(false);
+    AggiornaPagineBloccate();
+    // From here on, any value written is the user's doing.
+    m_toccato = false;
+    for (TTabella* t : m_documento->Tabelle())
+        connect(t, &TTabella::Cambiato, this, [this](TCambio tipo) {
+            if (tipo == TCambio::Record)
+                m_toccato = true;
+        });
+}
+
+bool TFrameAttesta::Intatto() const
+{
+    return m_documento && !m_documento->HaNome() && !m_toccato && !Modificato();
+}
+
+void TFrameAttesta::AggiornaStatoModifica()
+{
+    const bool ora = Modificato();
+    if (ora == m_modificatoMostrato)
+        return;
+    m_modificatoMostrato = ora;
+    emit ModificatoCambiato(ora);
+}
+
+void TFrameAttesta::MostraSuggerimento(const QString& testo)
+{
+    if (testo.isEmpty())
+        return;
+    m_ultimoSuggerimento = testo;
+    if (auto* finestra = qobject_cast<QMainWindow*>(window()))
+        finestra->statusBar()->showMessage(testo, 10000);
 }
 
 std::unique_ptr<TDocumento> TFrameAttesta::NuovoDocumento()
@@ -273,11 +341,17 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
     for (QAction* a : {FileSalvaPdf, FileFirmaPdf})
         if (a)
             a->setEnabled(false);
+    m_ultimaEliminata = nullptr; // it belonged to the document that goes
+    if (AnnullaEliminazione)
+        AnnullaEliminazione->setEnabled(false);
     if (!m_documento) {
         vecchio.reset();
         return;
     }
     connect(m_documento.get(), &TDocumento::NomeFileCambiato, this, &TFrameDocumento::NomeFileCambiato);
+    connect(m_documento.get(), &TDocumento::ModificatoCambiato, this, [this] { AggiornaStatoModifica(); });
+    // Another document: nothing of the old one's changes or deletions applies.
+    m_toccato = true;
     TDati& d = m_documento->Dati();
     DSFrontespizio->SetDataSet(&d.TFrontespizio);
     DSMateriale->SetDataSet(&d.TMateriale);
@@ -287,9 +361,11 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
     DSQuadri->SetDataSet(&d.TQuadri);
     DSLink->SetDataSet(&d.Link);
     vecchio.reset();
+    SeguiEliminazioni();
     m_documento->SetPagineRispondenza(AdvOfficePager1->isTabVisible(PaginaRispondenzaPerito),
                                       AdvOfficePager1->isTabVisible(PaginaRispondenzaIng));
     emit NomeFileCambiato(m_documento->NomeFile());
+    AggiornaStatoModifica();
 }
 
 void TFrameAttesta::MyDestroy()
@@ -318,6 +394,7 @@ void TFrameAttesta::SetModificato(bool valore)
         m_documento->SetModificato(valore);
     if (!valore)
         m_modificheUtente = false;
+    AggiornaStatoModifica();
 }
 
 QString TFrameAttesta::NomeFile() const

@@ -18,6 +18,7 @@ class QCheckBox;
 class QToolBar;
 class QWidget;
 class TDati;
+class TTabella;
 class TDataSource;
 class TDBCheckBox;
 class TPager;
@@ -32,6 +33,10 @@ class TAvanzamentoFrame;
 class TDocumento;
 class TFinestraMessaggi;
 struct TMessaggioFinestra;
+
+// A logo file's bytes as stored in a document: a bitmap as it is, PNG or
+// JPEG converted to a bitmap on white. Raises EErrore for anything else.
+QByteArray LogoComeBmp(const QByteArray& contenuto, const QString& nome);
 
 class TFrameAttesta : public TFrameDocumento
 {
@@ -60,6 +65,7 @@ public:
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
     bool ApriFile(const QString& percorso) override { return Apri(percorso); }
+    bool Intatto() const override;
     bool ApriRipristino(const QString& copia, const QString& nome) override;
 
     void SetModificato(bool valore);
@@ -135,6 +141,8 @@ public:
     QAction* FileEsporta = nullptr;
     QAction* FileSalvaPdf = nullptr;
     QAction* FileFirmaPdf = nullptr;
+    QAction* AnnullaEliminazione = nullptr;
+    void AnnullaEliminazioneExecute();
 
     // Checks before a print, run after the pending edits are posted and
     // before the options dialog; returning false cancels the print.
@@ -165,7 +173,14 @@ public:
     QList<TDBCheckBox*> CaselleAllegati() const;
     QList<TDBCheckBox*> GruppoTipoLavoro() const;
     QList<TDBCheckBox*> GruppoUso() const;
+    // Greys the pages that a cover box unlocks while it is not ticked, with
+    // the hint that says which box; shown again when such a page is clicked.
+    void AggiornaPagineBloccate();
+    const QString& UltimoSuggerimento() const { return m_ultimoSuggerimento; }
     QWidget* PaginaRelazione(const QString& nomeBox) const;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     void CreaAzioni();
@@ -187,9 +202,19 @@ private:
     bool BloccaPerApertura(const QString& percorso, TBloccoDocumento& blocco, bool& solaLettura);
     void Esclusivo(const QList<TDBCheckBox*>& gruppo, TDBCheckBox* cliccato);
     QString Scegli(const TImpostazioniDialogo& dialogo);
-    QString CartellaProposta() const;
+    QString CartellaProposta(bool salva) const;
+
+    void AggiornaStatoModifica();
+    void MostraSuggerimento(const QString& testo);
+    void CreaAnnullaEliminazione();
+    void SeguiEliminazioni();
+    void DimenticaEliminazione();
 
     TSceltaFile m_sceltaFile;
+    bool m_toccato = false;            // a value was written since the new document was made
+    bool m_modificatoMostrato = false; // the state last told to the tab
+    QString m_ultimoSuggerimento;
+    TTabella* m_ultimaEliminata = nullptr; // whose last deleted record can be put back
     std::unique_ptr<TDocumento> m_documento;
     QString m_ultimaCartella;
     QByteArray m_ultimaStampa;

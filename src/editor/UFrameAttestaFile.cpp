@@ -3,6 +3,7 @@
 
 #include "app/UDomandaInUso.h"
 #include "app/UMessaggi.h"
+#include "app/UPreferenze.h"
 #include "app/UProgressBar.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
@@ -48,14 +49,18 @@ private:
     std::unique_ptr<TFProgress> m_progress;
 };
 
-QString TFrameAttesta::CartellaProposta() const
+QString TFrameAttesta::CartellaProposta(bool salva) const
 {
     // The document's own folder, else the last one used in this tab, else
+    // the last one this user chose in that dialog (kept between runs), else
     // the user's documents: never the folder the program was started from.
     if (m_documento && m_documento->HaNome() && QFileInfo(NomeFile()).isAbsolute())
         return QFileInfo(NomeFile()).absolutePath();
     if (!m_ultimaCartella.isEmpty())
         return m_ultimaCartella;
+    const QString recente = CartellaRecente(salva ? u"Salva"_s : u"Apri"_s);
+    if (!recente.isEmpty())
+        return recente;
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
 }
@@ -63,10 +68,12 @@ QString TFrameAttesta::CartellaProposta() const
 QString TFrameAttesta::Scegli(const TImpostazioniDialogo& dialogo)
 {
     TImpostazioniDialogo d = dialogo;
-    d.Cartella = CartellaProposta();
+    d.Cartella = CartellaProposta(dialogo.Salva);
     const QString scelto = m_sceltaFile ? m_sceltaFile(d, this) : QString();
-    if (!scelto.isEmpty())
+    if (!scelto.isEmpty()) {
         m_ultimaCartella = QFileInfo(scelto).absolutePath();
+        SetCartellaRecente(dialogo.Salva ? u"Salva"_s : u"Apri"_s, m_ultimaCartella);
+    }
     return ConEstensione(scelto, dialogo.Estensione);
 }
 
@@ -180,6 +187,8 @@ void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
     m_documento->Salva(percorso, aggiornaStato);
     if (aggiornaStato) {
         m_modificheUtente = false;
+        DimenticaEliminazione();
+        AggiornaStatoModifica();
         emit FileUsato(m_documento->NomeFile());
     }
 }
@@ -267,4 +276,5 @@ void TFrameAttesta::DopoApertura()
                                                       : static_cast<QWidget*>(m->TabDettagliata));
     ImpostaPagineRispondenza();
     RiapriRelazioni();
+    AggiornaPagineBloccate();
 }

@@ -11,7 +11,11 @@
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +37,31 @@ QByteArray LeggiFile(const QString& percorso)
 }
 } // namespace
 
+QByteArray LogoComeBmp(const QByteArray& contenuto, const QString& nome)
+{
+    QImage immagine;
+    if (contenuto.isEmpty() || !immagine.loadFromData(contenuto))
+        throw EErrore(u"Il file \"%1\" non è un'immagine che il programma sa leggere (PNG, JPEG o BMP): il logo "
+                      u"resta quello di prima."_s.arg(nome));
+    // A bitmap is kept byte for byte; anything else becomes one, so that the
+    // document opens in installations that read only bitmaps.
+    if (contenuto.startsWith("BM"))
+        return contenuto;
+    // Bitmaps have no transparency for older readers: what is see-through
+    // is laid on the white of the page, as it would print.
+    QImage piatta(immagine.size(), QImage::Format_RGB32);
+    piatta.setDotsPerMeterX(immagine.dotsPerMeterX());
+    piatta.setDotsPerMeterY(immagine.dotsPerMeterY());
+    piatta.fill(Qt::white);
+    QPainter(&piatta).drawImage(0, 0, immagine);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!piatta.save(&buffer, "BMP"))
+        throw EErrore(u"Impossibile convertire il logo \"%1\"."_s.arg(nome));
+    return bmp;
+}
+
 void TFrameAttesta::cbAdattaClick()
 {
     PageFrontespizio->ui.iLogo->SetStretch(PageFrontespizio->ui.cbAdatta->isChecked());
@@ -41,21 +70,21 @@ void TFrameAttesta::cbAdattaClick()
 void TFrameAttesta::iLogoDblClick()
 {
     OpenDialog.Titolo = u"Logo"_s;
-    OpenDialog.Estensione = u"bmp"_s;
-    OpenDialog.Filtro = u"File immagine BMP|*.BMP|Tutti i Files|*.*"_s;
+    OpenDialog.Estensione = QString();
+    OpenDialog.Filtro = u"Immagini (PNG, JPEG, BMP)|*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.bmp;*.BMP|"
+                        u"Tutti i Files|*.*"_s;
     OpenDialog.NomeFile.clear();
     const QString percorso = Scegli(OpenDialog);
     if (percorso.isEmpty())
         return;
+    // A picture that cannot be read is said and leaves the logo as it was.
+    const QByteArray bmp = LogoComeBmp(LeggiFile(percorso), QFileInfo(percorso).fileName());
     cbAdattaClick();
     TTabella& f = Dati()->TFrontespizio;
     ApriInModifica(DSFrontespizio);
-    try {
-        f.FieldByName(u"Logo"_s).SetAsBytes(LeggiFile(percorso));
-    } catch (const EErrore&) {
-        f.FieldByName(u"Logo"_s).Clear();
-    }
+    f.FieldByName(u"Logo"_s).SetAsBytes(bmp);
     m_modificheUtente = true; // a tab close asks, like for a typed field
+    AggiornaStatoModifica();
 }
 
 void TFrameAttesta::AdvGlowButton1Click()

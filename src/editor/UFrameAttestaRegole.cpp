@@ -12,6 +12,7 @@
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
 
+#include <QTabBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -158,13 +159,16 @@ void TFrameAttesta::AggiornaDocumentiAllegati(QObject* sender)
         return;
     }
     // 4. Report pages.
-    if (tag < 1 || tag > 8 || box != caselle[tag])
+    if (tag < 1 || tag > 8 || box != caselle[tag]) {
+        AggiornaPagineBloccate();
         return;
+    }
     const QString nome = box->objectName();
     if (spuntato && !PaginaRelazione(nome))
         CreaPaginaRelazione(nome, box->text(), Gruppo(tag));
     else if (!spuntato && PaginaRelazione(nome))
         ChiudiPaginaRelazione(nome);
+    AggiornaPagineBloccate();
 }
 
 QWidget* TFrameAttesta::PaginaRelazione(const QString& nomeBox) const
@@ -212,6 +216,25 @@ void TFrameAttesta::RiapriRelazioni()
         const QString nome = caselle[t]->objectName();
         if (FlagFrontespizio(caselle[t]->Legame().NomeCampo()) && !PaginaRelazione(nome))
             CreaPaginaRelazione(nome, kTitoliRiapertura[t - 1], Gruppo(t));
+    }
+}
+
+void TFrameAttesta::AggiornaPagineBloccate()
+{
+    QTabBar* barra = AdvOfficePager1->tabBar();
+    const auto& f = PageFrontespizio->ui;
+    const auto casella = [](const TDBCheckBox* b) { return QString(b->text()).remove(u'&'); };
+    const std::pair<int, QString> pagine[] = {
+        {PaginaConformita, u"Spunta «%1» nel Frontespizio per compilare questa pagina"_s.arg(
+                               casella(f.cbDichiarazioneDiConformita))},
+        {PaginaRelazioni, u"Spunta «%1» o un'altra relazione nel Frontespizio per compilare questa pagina"_s.arg(
+                              casella(f.cbRelazioneTecnica))},
+    };
+    for (const auto& [pagina, suggerimento] : pagine) {
+        const bool bloccata = !AdvOfficePager1Changing(pagina);
+        barra->setTabTextColor(pagina, bloccata ? palette().color(QPalette::Disabled, QPalette::WindowText)
+                                                : QColor());
+        barra->setTabToolTip(pagina, bloccata ? suggerimento : QString());
     }
 }
 

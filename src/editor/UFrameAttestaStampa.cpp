@@ -119,7 +119,7 @@ QString TFrameAttesta::NomePdfProposto() const
         nome = NomeFilePdf(QFileInfo(NomeFile()).completeBaseName());
     if (nome.isEmpty())
         nome = u"Dichiarazione"_s;
-    return UnisciPercorso(CartellaProposta(), nome + u".pdf"_s);
+    return UnisciPercorso(CartellaProposta(true), nome + u".pdf"_s);
 }
 
 bool TFrameAttesta::FileSalvaPdfExecute()

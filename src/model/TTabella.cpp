@@ -22,6 +22,9 @@ struct TMagazzino
     qint64 contatore = -1;
     bool aperta = false;
     std::vector<TTabella*> istanze;
+    // The record the last Delete removed and where it stood, for an undo.
+    std::unique_ptr<TRecord> eliminato;
+    std::size_t posizioneEliminato = 0;
 };
 
 namespace {
@@ -974,21 +977,61 @@ void TTabella::Delete()
     TRecord* r = m_righe[m_cursore];
     auto& righe = M().righe;
     auto it = std::find_if(righe.begin(), righe.end(), [&](const std::unique_ptr<TRecord>& x) { return x.get() == r; });
+    const std::size_t posizione = std::size_t(it - righe.begin());
     std::unique_ptr<TRecord> tenuto = std::move(*it);
     righe.erase(it);
     NotificaAltri(Eliminato, r);
-    tenuto.reset();
+    // Kept whole (values, counter value, place) until the next deletion.
+    M().eliminato = std::move(tenuto);
+    M().posizioneEliminato = posizione;
     TTabella& radice = Radice();
+    emit radice.RecordEliminato();
     if (radice.AfterDelete)
         radice.AfterDelete(*this);
     if (&radice != this && AfterDelete)
         AfterDelete(*this);
 }
 
+bool TTabella::HaEliminato() const
+{
+    return M().eliminato != nullptr;
+}
+
+void TTabella::DimenticaEliminato()
+{
+    M().eliminato.reset();
+}
+
+void TTabella::RipristinaEliminato()
+{
+    TMagazzino& m = M();
+    if (!m.eliminato)
+        return;
+    if (!Active())
+        throw EErrore(u"%1: Cannot perform this operation on a closed dataset"_s.arg(m_nome));
+    CheckBrowseMode();
+    TRecord* r = m.eliminato.get();
+    const std::size_t pos = std::min(m.posizioneEliminato, m.righe.size());
+    m.righe.insert(m.righe.begin() + std::ptrdiff_t(pos), std::move(m.eliminato));
+    const int qui = NotificaAltri(Inserito, r);
+    if (qui >= 0) {
+        m_cursore = qui;
+        m_eof = m_bof = false;
+        Emetti(TCambio::Cursore);
+    }
+    // The document changed again, as after a post.
+    TTabella& radice = Radice();
+    if (radice.AfterPost)
+        radice.AfterPost(*this);
+    if (&radice != this && AfterPost)
+        AfterPost(*this);
+}
+
 void TTabella::EmptyTable()
 {
     if (!Active())
         return;
+    M().eliminato.reset();
     for (TTabella* t : M().istanze)
         t->LasciaModifica();
     M().righe.clear();

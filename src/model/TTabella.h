@@ -179,6 +179,12 @@ public:
     void Cancel();
     void Delete();    // current record
     void EmptyTable(); // removes every record, keeps the counter, runs no rule
+    // The last record Delete removed, shared by every instance of the table:
+    // put back where it stood with all its values (the cursor on it), until
+    // the next Delete or EmptyTable. Runs the after-post rules.
+    bool HaEliminato() const;
+    void RipristinaEliminato();
+    void DimenticaEliminato();
     void CheckBrowseMode(); // posts a pending edit
     qint64 ContatoreAutoInc() const;
 
@@ -193,6 +199,9 @@ public:
 
 signals:
     void Cambiato(TCambio tipo, int campo); // campo = field index for Record, -1 otherwise
+    // Sent by the table that owns the rows (not a view) after any instance
+    // deleted a record.
+    void RecordEliminato();
 
 private:
     friend class TCampo;

@@ -189,11 +189,39 @@ void TDati::TAttestaAfterInsert(TTabella& t)
 {
     t.FieldByName(u"Data"_s).SetAsDate(QDate::currentDate());
     DefaultInstallatore::LeggiAttesta(PercorsoDefault(), t);
+    ClienteDalFrontespizio(t);
+}
+
+void TDati::ClienteDalFrontespizio(TTabella& t)
+{
+    // The client was usually typed on the cover first: a new declaration
+    // starts with it, for the user only to check. A stored record read from
+    // a file assigns every field afterwards, so this never alters a document.
+    TTabella& f = TFrontespizio;
+    if (!f.Active() || (f.IsEmpty() && !f.Modificabile()))
+        return;
+    const QString committente = f.FieldByName(u"Committente"_s).AsString();
+    const QString comune = f.FieldByName(u"Comune"_s).AsString().trimmed().isEmpty()
+                               ? f.FieldByName(u"Citta"_s).AsString()
+                               : f.FieldByName(u"Comune"_s).AsString();
+    const QString indirizzo = f.FieldByName(u"Indirizzo"_s).AsString();
+    const std::pair<const char16_t*, QString> copie[] = {
+        {u"Committente", committente}, {u"Proprietario", committente}, {u"Comune", comune}, {u"Indirizzo", indirizzo}};
+    for (const auto& [campo, valore] : copie) {
+        TCampo c = t.FieldByName(QString::fromUtf16(campo));
+        if (c.AsString().isEmpty() && !valore.isEmpty())
+            c.SetAsString(valore);
+    }
+}
+
+bool TDati::AggiornaDitta() const
+{
+    return !m_defaultSoloLettura && DefaultInstallatore::LeggiAggiornaDitta(PercorsoDefault());
 }
 
 void TDati::TAttestaBeforePost(TTabella& t)
 {
-    if (!m_defaultSoloLettura)
+    if (AggiornaDitta())
         ScriviDefault([&t](const QString& percorso) { DefaultInstallatore::ScriviAttesta(percorso, t); });
 }
 
@@ -212,7 +240,10 @@ QString TDati::SezioneRispondenza() const
 
 void TDati::TRispondenzaAfterInsert(TTabella& t)
 {
-    RiempiRispondenzaNuova(t, SezioneRispondenza());
+    const QString sezione = SezioneRispondenza();
+    RiempiRispondenzaNuova(t, sezione);
+    if (!sezione.isEmpty())
+        ClienteDalFrontespizio(t);
 }
 
 void TDati::RiempiRispondenzaNuova(TTabella& t, const QString& sezione)
@@ -226,7 +257,7 @@ void TDati::RiempiRispondenzaNuova(TTabella& t, const QString& sezione)
 void TDati::TRispondenzaBeforePost(TTabella& t)
 {
     const QString sezione = SezioneRispondenza();
-    if (sezione.isEmpty() || m_defaultSoloLettura)
+    if (sezione.isEmpty() || !AggiornaDitta())
         return;
     ScriviDefault(
         [&](const QString& percorso) { DefaultInstallatore::ScriviRispondenza(percorso, sezione, t); });
@@ -246,6 +277,8 @@ bool TDati::RispondenzaConDatiInseriti()
         fresco.Open();
         fresco.Append();
         RiempiRispondenzaNuova(fresco, sezione);
+        if (!sezione.isEmpty())
+            ClienteDalFrontespizio(fresco);
         bool uguale = true;
         for (int i = 0; i < r.FieldCount() && uguale; ++i) {
             TCampo campo = r.Field(i);

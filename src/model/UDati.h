@@ -118,6 +118,8 @@ private:
     void RiempiRispondenzaNuova(TTabella& t, const QString& sezione);
     void Avvisa(const QString& testo);
     void ScriviDefault(const std::function<void(const QString&)>& scrivi);
+    void ClienteDalFrontespizio(TTabella& dichiarazione);
+    bool AggiornaDitta() const;
 
     TOpzioni m_opzioni;
     IFrameAttesta* m_frame = nullptr;

@@ -129,4 +129,25 @@ void ScriviAdattaLogo(const QString& percorso, bool adatta)
     TFileIni(percorso).ScriviStringaOErrore(SezioneLogo.toString(), u"Adatta"_s, TestoBooleano(adatta));
 }
 
+bool LeggiAggiornaDitta(const QString& percorso)
+{
+    return BooleanoDaTesto(TFileIni(percorso).LeggiStringa(SezioneOpzioni.toString(), u"AggiornaDitta"_s, u"S"_s));
+}
+
+void ScriviAggiornaDitta(const QString& percorso, bool aggiorna)
+{
+    TFileIni(percorso).ScriviStringaOErrore(SezioneOpzioni.toString(), u"AggiornaDitta"_s, TestoBooleano(aggiorna));
+}
+
+QList<TChiaveDitta> ChiaviSezione(const QString& sezione)
+{
+    const std::span<const TChiave> chiavi =
+        sezione.compare(SezioneAttesta, Qt::CaseInsensitive) == 0 ? std::span<const TChiave>(ChiaviAttesta)
+                                                                   : std::span<const TChiave>(ChiaviRispondenza);
+    QList<TChiaveDitta> elenco;
+    for (const TChiave& c : chiavi)
+        elenco.append({c.chiave.toString(), c.predefinito.toString(), c.booleano});
+    return elenco;
+}
+
 } // namespace DefaultInstallatore

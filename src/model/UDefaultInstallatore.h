@@ -2,6 +2,7 @@
 // The installer defaults file "QuarvoAttesta.ini": the company data of the
 // last declaration posted, offered again in every new one.
 #include <QString>
+#include <QList>
 #include <QStringView>
 
 class TTabella;
@@ -13,6 +14,7 @@ inline constexpr QStringView SezioneAttesta = u"Attesta";
 inline constexpr QStringView SezioneRispondenzaPerito = u"RispondenzaPerito";
 inline constexpr QStringView SezioneRispondenzaIng = u"RispondenzaIng";
 inline constexpr QStringView SezioneLogo = u"Logo";
+inline constexpr QStringView SezioneOpzioni = u"Opzioni";
 
 // Fills the current record of TAttesta from section Attesta, key by key in
 // the file's order; a missing key gives its default.
@@ -29,6 +31,22 @@ void ScriviRispondenza(const QString& percorso, const QString& sezione, TTabella
 // Section Logo: whether the default logo is stretched to its frame.
 bool LeggiAdattaLogo(const QString& percorso);
 void ScriviAdattaLogo(const QString& percorso, bool adatta);
+
+// Section Opzioni, key AggiornaDitta: whether posting a declaration makes
+// its company data the defaults of the next one ("S", the default) or the
+// defaults stay as the user typed them in "Dati della ditta..." ("N").
+bool LeggiAggiornaDitta(const QString& percorso);
+void ScriviAggiornaDitta(const QString& percorso, bool aggiorna);
+
+// The keys of a section (Attesta, or either Rispondenza section), in file
+// order, for whoever edits the defaults directly.
+struct TChiaveDitta
+{
+    QString chiave;
+    QString predefinito;
+    bool booleano;
+};
+QList<TChiaveDitta> ChiaviSezione(const QString& sezione);
 
 // "S" for true, "N" for false; only an exact "S" reads as true.
 QString TestoBooleano(bool valore);

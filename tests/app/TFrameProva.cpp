@@ -4,11 +4,30 @@
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 
+#include <QAction>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 int TFrameProva::s_contatore = 0;
 
-TFrameProva::TFrameProva(QWidget* parent) : TFrameDocumento(parent), numero(++s_contatore) {}
+TFrameProva::TFrameProva(QWidget* parent) : TFrameDocumento(parent), numero(++s_contatore)
+{
+    // The commands the main window's menu runs on the active tab.
+    for (const QString& nome : {u"FileSalva"_s, u"FileSalvaCome"_s, u"FileStampa"_s, u"FileSalvaPdf"_s,
+                                u"AnnullaEliminazione"_s, u"FileControlla"_s, u"FileRecupera"_s, u"FileEsporta"_s,
+                                u"FileFirmaPdf"_s}) {
+        auto* a = new QAction(nome, this);
+        a->setObjectName(nome);
+        connect(a, &QAction::triggered, this, [this, nome] { Registro() << u"%1 %2"_s.arg(nome).arg(numero); });
+    }
+}
+
+void TFrameProva::Modifica(bool si)
+{
+    modificato = si;
+    emit ModificatoCambiato(si);
+}
 
 TFrameProva::~TFrameProva()
 {
@@ -46,24 +65,6 @@ void TFrameProva::MyDestroy()
     m_documento.reset();
 }
 
-QString TFrameProva::NomeFile() const
-{
-    return m_documento ? m_documento->NomeFile() : TDocumento::SenzaNome;
-}
-
-bool TFrameProva::ApriFile(const QString& percorso)
-{
-    Registro() << u"Apri %1 %2"_s.arg(numero).arg(percorso);
-    auto nuovo = DocumentoSenzaCataloghi();
-    if (nuovo->Apri(percorso) == TDocumento::TEsito::NonValido)
-        return false;
-    m_documento = std::move(nuovo);
-    modificato = false;
-    emit NomeFileCambiato(m_documento->NomeFile());
-    emit FileUsato(m_documento->NomeFile());
-    return true;
-}
-
 bool TFrameProva::ApriRipristino(const QString& copia, const QString& nome)
 {
     Registro() << u"Ripristina %1 %2"_s.arg(numero).arg(nome);
@@ -72,6 +73,7 @@ bool TFrameProva::ApriRipristino(const QString& copia, const QString& nome)
         return false;
     m_documento = std::move(nuovo);
     m_documento->SetNomeFile(nome);
+    this->nome = nome;
     modificato = true;
     emit NomeFileCambiato(nome);
     return true;
@@ -97,4 +99,15 @@ void TFrameProva::PostaModifichePendenti()
         modificaInSospeso = false;
         modificato = true;
     }
+}
+
+bool TFrameProva::ApriFile(const QString& percorso)
+{
+    Registro() << u"Apri %1 %2"_s.arg(numero).arg(QFileInfo(percorso).fileName());
+    if (!QFileInfo(percorso).isFile())
+        return false;
+    nome = percorso;
+    emit NomeFileCambiato(nome);
+    emit FileUsato(nome);
+    return true;
 }

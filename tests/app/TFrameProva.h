@@ -21,18 +21,25 @@ public:
     bool salvataggioAnnullato = false;
     QString erroreSalvataggio; // raised by FileSalvaExecute when not empty
     QString nomeDopoSalvataggio;
+    QString nome = QStringLiteral("Senza Nome");
+    bool intatto = false;
     int numero;
 
     void MyCreate(QWidget* pagina) override;
     void MyDestroy() override;
     bool Modificato() const override { return modificato; }
-    QString NomeFile() const override;
+    QString NomeFile() const override { return nome; }
     bool FileSalvaExecute() override;
     void PostaModifichePendenti() override;
-    // Reads the file into its document (no catalogs); logs "Apri N path".
+    // Opens any file that exists, taking its path as name.
     bool ApriFile(const QString& percorso) override;
+    bool Intatto() const override { return intatto; }
+    // A real document without catalogs, for autosave.
     TDocumento* Documento() const override { return m_documento.get(); }
+    // Reads the copy into its document, named `nome`, modified.
     bool ApriRipristino(const QString& copia, const QString& nome) override;
+    // Changes the state as typing would, and tells the tab.
+    void Modifica(bool si);
 
 private:
     static int s_contatore;

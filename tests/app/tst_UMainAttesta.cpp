@@ -4,13 +4,22 @@
 #include "app/TFinestraFlottante.h"
 #include "app/UIstanza.h"
 #include "app/UMainAttesta.h"
+#include "app/TDocumentiRecenti.h"
+#include "app/UGuida.h"
 #include "app/UMessaggi.h"
+#include "app/UPaginaIniziale.h"
 #include "platform/EErrore.h"
 #include "platform/TFileIni.h"
 #include "platform/TFinestraMessaggi.h"
 #include "platform/UFinestre.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -76,8 +85,7 @@ private slots:
         TFileIni ini(FileIstanza());
         {
             auto w = NuovaFinestra();
-            QCOMPARE(w->windowTitle(), u"Quarvo_Attesta"_s);
-            QCOMPARE(w->size(), QSize(1045, 580));
+            QCOMPARE(w->windowTitle(), u"Senza Nome[*] – Quarvo Attesta"_s);
             QCOMPARE(w->StilePredefinito, u"Office2010Blue"_s);
             QCOMPARE(QLocale().language(), QLocale::Italian);
             QVERIFY(w->Handle() > 0);
@@ -248,9 +256,179 @@ private slots:
         auto w = NuovaFinestra();
         TDichiarazioni* d = w->Dichiarazioni();
         TFrameProva* f = Frame(d, 0);
-        emit f->NomeFileCambiato(u"/home/mario/Impianto Rossi.DTP"_s);
-        QCOMPARE(d->tabText(0), u"/home/mario/Impianto Rossi.DTP"_s);
+        f->nome = u"/home/mario/Impianto Rossi.DTP"_s;
+        emit f->NomeFileCambiato(f->nome);
+        QCOMPARE(d->tabText(0), u"Impianto Rossi.DTP"_s);
         QCOMPARE(d->tabToolTip(0), u"/home/mario/Impianto Rossi.DTP"_s);
+        QCOMPARE(w->windowTitle(), u"Impianto Rossi.DTP[*] – Quarvo Attesta"_s);
+        QVERIFY(!w->isWindowModified());
+        // Changes show as "*" on the tab and in the title, and go with a save.
+        f->Modifica(true);
+        QCOMPARE(d->tabText(0), u"Impianto Rossi.DTP*"_s);
+        QVERIFY(w->isWindowModified());
+        // The title follows the active tab.
+        w->DichiarazioniInsertPage();
+        QCOMPARE(w->windowTitle(), u"Senza Nome[*] – Quarvo Attesta"_s);
+        QVERIFY(!w->isWindowModified());
+        d->setCurrentIndex(0);
+        QVERIFY(w->isWindowModified());
+        f->Modifica(false);
+        QCOMPARE(d->tabText(0), u"Impianto Rossi.DTP"_s);
+        QVERIFY(!w->isWindowModified());
+        w->ChiudiTutte();
+    }
+
+    void paginaIniziale()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(u"A.DTP"_s), b = dir.filePath(u"B.DTP"_s);
+        for (const QString& p : {a, b}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        auto* centro = qobject_cast<QStackedWidget*>(w->centralWidget());
+        QVERIFY(centro);
+        QCOMPARE(centro->currentWidget(), static_cast<QWidget*>(d));
+        w->Recenti().Aggiungi(dir.filePath(u"Sparito.DTP"_s));
+        w->Recenti().Aggiungi(b);
+        w->Recenti().Aggiungi(a);
+
+        // The last tab closed: the start page, with the recent documents.
+        w->ChiudiTutte();
+        QCOMPARE(centro->currentWidget(), static_cast<QWidget*>(w->PaginaIniziale()));
+        QCOMPARE(w->windowTitle(), u"Quarvo Attesta"_s);
+        QCOMPARE(w->PaginaIniziale()->Mostrati(), (QStringList{a, b, dir.filePath(u"Sparito.DTP"_s)}));
+        QVERIFY(!w->AzioneMenu(u"MenuSalva"_s)->isEnabled());
+
+        // "Nuova dichiarazione"
+        w->PaginaIniziale()->findChild<QPushButton*>(u"Nuova"_s)->click();
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(centro->currentWidget(), static_cast<QWidget*>(d));
+        w->ChiudiTutte();
+
+        // "Apri...": the chosen file opens in a tab, and goes first in the list.
+        w->ScegliDocumento = [&](QWidget*) { return b; };
+        w->PaginaIniziale()->findChild<QPushButton*>(u"Apri"_s)->click();
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(Frame(d, 0)->nome, b);
+        QCOMPARE(w->Recenti().Elenco().first(), QFileInfo(b).absoluteFilePath());
+        w->ChiudiTutte();
+
+        // A recent document opens with a double click (Enter) on its row.
+        w->PaginaIniziale()->ApriRecente(1);
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(Frame(d, 0)->nome, a);
+        w->ChiudiTutte();
+
+        // A document that is gone offers to leave the list; the others stay.
+        {
+            TRisposte r;
+            r.risposte << TRisposta::Si;
+            w->PaginaIniziale()->ApriRecente(2);
+            QCOMPARE(r.domande.size(), 1);
+        }
+        QCOMPARE(d->count(), 0);
+        QCOMPARE(w->PaginaIniziale()->Mostrati(), (QStringList{a, b}));
+        w->PaginaIniziale()->RimuoviRecente(0);
+        QCOMPARE(w->Recenti().Elenco(), QStringList{b});
+    }
+
+    void scorciatoie_data()
+    {
+        QTest::addColumn<QKeyCombination>("tasto");
+        QTest::addColumn<QString>("registrato");
+        QTest::addColumn<int>("schede");
+        QTest::newRow("Ctrl+N") << QKeyCombination(Qt::CTRL, Qt::Key_N) << QString() << 2;
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::CTRL, Qt::Key_W) << QString() << 0;
+        QTest::newRow("Ctrl+S") << QKeyCombination(Qt::CTRL, Qt::Key_S) << u"FileSalva 1"_s << 1;
+        QTest::newRow("Ctrl+Shift+S") << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_S) << u"FileSalvaCome 1"_s
+                                      << 1;
+        QTest::newRow("Ctrl+P") << QKeyCombination(Qt::CTRL, Qt::Key_P) << u"FileStampa 1"_s << 1;
+        QTest::newRow("Ctrl+Z") << QKeyCombination(Qt::CTRL, Qt::Key_Z) << u"AnnullaEliminazione 1"_s << 1;
+        QTest::newRow("Ctrl+O") << QKeyCombination(Qt::CTRL, Qt::Key_O) << u"scelta"_s << 1;
+    }
+    void scorciatoie()
+    {
+        QFETCH(QKeyCombination, tasto);
+        QFETCH(QString, registrato);
+        QFETCH(int, schede);
+        auto w = NuovaFinestra();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ScegliDocumento = [](QWidget*) {
+            TFrameProva::Registro() << u"scelta"_s;
+            return QString();
+        };
+        // Numbers of the test frames go on across tests.
+        const int numero = Frame(w->Dichiarazioni(), 0)->numero;
+        QTest::keyClick(w.get(), tasto.key(), tasto.keyboardModifiers());
+        QCOMPARE(w->Dichiarazioni()->count(), schede);
+        if (!registrato.isEmpty())
+            QVERIFY2(TFrameProva::Registro().contains(QString(registrato).replace(u" 1"_s, u" %1"_s.arg(numero))),
+                     qPrintable(TFrameProva::Registro().join(u", "_s)));
+        TRisposte r;
+        w->ChiudiTutte();
+    }
+
+    void scorciatoieSenzaSchede()
+    {
+        auto w = NuovaFinestra();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ChiudiTutte();
+        int scelte = 0;
+        w->ScegliDocumento = [&](QWidget*) {
+            ++scelte;
+            return QString();
+        };
+        // The old open key works on the start page too.
+        QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(scelte, 2);
+        // F1 shows the guide.
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        QTRY_VERIFY(GuidaAperta());
+        QVERIFY(GuidaAperta()->toPlainText().contains(u"Quarvo Attesta"_s));
+        GuidaAperta()->window()->close();
+        // Ctrl+Q asks the exit question.
+        TRisposte r;
+        r.risposte << TRisposta::No;
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(r.domande, QStringList{DomandaUscita + u"|No"_s});
+        QVERIFY(w->isVisible());
+    }
+
+    // A new document nobody touched: exit asks only whether to exit.
+    void uscitaConDocumentoIntatto()
+    {
+        auto w = NuovaFinestra();
+        TDichiarazioni* d = w->Dichiarazioni();
+        Frame(d, 0)->intatto = true;
+        Frame(d, 0)->modificaInSospeso = true; // its empty cover record, not posted
+        TRisposte r;
+        r.risposte << TRisposta::Si;
+        QVERIFY(w->close());
+        QCOMPARE(r.domande, QStringList{DomandaUscita + u"|No"_s});
+        QCOMPARE(ConRegistro(u"Posta %1"_s.arg(Frame(d, 0) ? Frame(d, 0)->numero : 0)), 0);
+    }
+
+    void memoriaDellaFinestra()
+    {
+        QRect posto;
+        {
+            auto w = NuovaFinestra();
+            w->showNormal();
+            w->setGeometry(40, 50, 700, 500);
+            posto = w->geometry();
+            TRisposte r;
+            r.risposte << TRisposta::Si;
+            QVERIFY(w->close());
+        }
+        auto w = NuovaFinestra();
+        QCOMPARE(w->geometry(), posto);
+        TRisposte r;
         w->ChiudiTutte();
     }
 
@@ -259,13 +437,14 @@ private slots:
         auto w = NuovaFinestra();
         TDichiarazioni* d = w->Dichiarazioni();
         w->DichiarazioniInsertPage();
+        Frame(d, 1)->nome = u"/dati/B&C.DTP"_s;
         emit Frame(d, 1)->NomeFileCambiato(u"/dati/B&C.DTP"_s);
         d->setCurrentIndex(0);
         d->RiempiLista();
         const auto voci = w->ListAttesta()->actions();
         QCOMPARE(voci.size(), 2);
         QCOMPARE(voci[0]->text(), u"Senza Nome"_s);
-        QCOMPARE(voci[1]->text(), u"/dati/B&&C.DTP"_s);
+        QCOMPARE(voci[1]->text(), u"B&&C.DTP"_s);
         QVERIFY(voci[0]->isChecked() && !voci[1]->isChecked());
         voci[1]->trigger();
         QCOMPARE(d->currentIndex(), 1);
@@ -309,6 +488,7 @@ private slots:
         auto w = NuovaFinestra();
         TDichiarazioni* d = w->Dichiarazioni();
         w->DichiarazioniInsertPage();
+        Frame(d, 1)->nome = u"/dati/Sganciata.DTP"_s;
         emit Frame(d, 1)->NomeFileCambiato(u"/dati/Sganciata.DTP"_s);
         TFrameProva* f = Frame(d, 1);
         const int n = f->numero;
@@ -316,7 +496,7 @@ private slots:
         TFinestraFlottante* fl = w->DichiarazioniTabUnDock(d->widget(1));
         QVERIFY(fl);
         QCOMPARE(d->count(), 1);
-        QCOMPARE(fl->windowTitle(), u"/dati/Sganciata.DTP"_s);
+        QCOMPARE(fl->windowTitle(), u"Sganciata.DTP"_s);
         QCOMPARE(TFMainAttesta::FindFrame(fl->Pager(), 0), f);
         QPointer<TFinestraFlottante> guardia(fl);
         {

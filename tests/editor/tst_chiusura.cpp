@@ -7,9 +7,11 @@
 #include "editor/UPaginaFrontespizio.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QFileInfo>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TRisposta)
@@ -123,7 +125,8 @@ private slots:
             Digita(f, u"Verdi"_s);
             percorsi << File();
             QVERIFY(f->FileSalvaExecute());
-            QCOMPARE(d->tabText(0), File());
+            QCOMPARE(d->tabText(0), QFileInfo(File()).fileName());
+            QCOMPARE(d->tabToolTip(0), File());
             dialoghi = 0;
         }
         if (!digitato.isEmpty())
@@ -154,11 +157,10 @@ private slots:
         QTest::addColumn<QStringList>("domande");
         QTest::addColumn<bool>("chiusa");
         QTest::addColumn<QString>("suDisco");
-        // The untouched second tab is asked too: the exit posts its new cover.
-        QTest::newRow("Sì, salva e non salvare")
-            << QList<TRisposta>{TRisposta::Si, TRisposta::Si, TRisposta::No}
-            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s, DomandaSalva + u"|Si"_s} << true
-            << u"Rossi"_s;
+        // The untouched second tab is not asked about: nothing of it is posted.
+        QTest::newRow("Sì, salva")
+            << QList<TRisposta>{TRisposta::Si, TRisposta::Si}
+            << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s} << true << u"Rossi"_s;
         QTest::newRow("Sì, poi Annulla")
             << QList<TRisposta>{TRisposta::Si, TRisposta::Nessuna}
             << QStringList{DomandaUscita + u"|No"_s, DomandaSalva + u"|Si"_s} << false << QString();

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QtTest>
 
 class TestDocumentoFile : public QObject
@@ -220,18 +221,24 @@ private slots:
         QCOMPARE(dialoghi.size(), 1);
         QVERIFY(!dialoghi[0].Salva);
         QCOMPARE(chiestiB, 0);
-        // Inside a text field Ctrl+A selects the text.
+        // In an empty field, where a new document puts the cursor, it opens
+        // too: there is nothing to select.
+        a->setFocus();
+        QCOMPARE(QApplication::focusWidget(), a->PageFrontespizio->ui.edRiferimento);
+        QTest::keyClick(a->PageFrontespizio->ui.edRiferimento, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(dialoghi.size(), 2);
+        // Inside a text field with text Ctrl+A selects the text.
         QLineEdit* campo = a->PageFrontespizio->ui.edCommittente;
         campo->setFocus();
         QTest::keyClicks(campo, u"Rossi"_s);
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(dialoghi.size(), 1);
+        QCOMPARE(dialoghi.size(), 2);
         QCOMPARE(campo->selectedText(), u"Rossi"_s);
         finestra.setCurrentIndex(1);
         finestra.setFocus();
         QTest::keyClick(&finestra, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(chiestiB, 1);
-        QCOMPARE(dialoghi.size(), 1);
+        QCOMPARE(dialoghi.size(), 2);
         a->MyDestroy();
         b->MyDestroy();
     }

@@ -88,8 +88,8 @@ private slots:
         p.f->SetModificato(false); // as after a save
         p.f->iLogoDblClick();      // cancelled
         QCOMPARE(visto.Titolo, u"Logo"_s);
-        QCOMPARE(visto.Estensione, u"bmp"_s);
-        QCOMPARE(visto.Filtro, u"File immagine BMP|*.BMP|Tutti i Files|*.*"_s);
+        QVERIFY(visto.Filtro.startsWith(u"Immagini (PNG, JPEG, BMP)|"_s));
+        QVERIFY(visto.Filtro.contains(u"*.png"_s) && visto.Filtro.contains(u"*.jpg"_s));
         QCOMPARE(p.d().TFrontespizio.State(), TStato::Browse);
         QVERIFY(!p.f->Modificato());
 
@@ -102,14 +102,60 @@ private slots:
         QVERIFY(p.d().TFrontespizio.Modificabile());
         QVERIFY(p.f->Modificato()); // not posted, but closing the tab asks
 
-        // A file that cannot be read leaves the cover without logo, silently.
-        risposte << QDir::temp().filePath(u"non-esiste.bmp"_s);
-        p.f->iLogoDblClick();
-        QVERIFY(p.d().TFrontespizio.FieldByName(u"Logo"_s).IsNull());
-        QVERIFY(reg->messaggi.isEmpty() && reg->errori.isEmpty());
+        // A file that is missing or not a picture is said, and the logo
+        // stays as it was.
+        const QString finto = QDir::temp().filePath(u"finto.png"_s);
+        ScriviFile(finto, "questo non è un PNG");
+        for (const QString& cattivo : {QDir::temp().filePath(u"non-esiste.bmp"_s), finto}) {
+            risposte << cattivo;
+            QVERIFY(!EseguiProteggendo([&] { p.f->iLogoDblClick(); }));
+            QCOMPARE(Logo(p), bmp);
+        }
+        QCOMPARE(reg->errori.size(), 2);
+        QVERIFY(reg->errori.last().contains(u"finto.png"_s));
 
         u.cbAdatta->click();
         QCOMPARE(u.iLogo->Stretch(), u.cbAdatta->isChecked());
+    }
+
+    // PNG (with see-through parts) and JPEG are stored as bitmaps, so older
+    // installations open the document; what is stored shows as the picture
+    // did on the white page.
+    void logoPngJpegComeBmp_data()
+    {
+        QTest::addColumn<QByteArray>("formato");
+        QTest::newRow("PNG") << QByteArray("PNG");
+        QTest::newRow("JPEG") << QByteArray("JPEG");
+    }
+    void logoPngJpegComeBmp()
+    {
+        QFETCH(QByteArray, formato);
+        QImage img(60, 20, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 20; ++y)
+                img.setPixelColor(x, y, QColor(0, 0, 200));
+        QByteArray contenuto;
+        QBuffer b(&contenuto);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(img.save(&b, formato.constData(), 100));
+        const QString file = QDir::temp().filePath(u"logo."_s + QString::fromLatin1(formato).toLower());
+        ScriviFile(file, contenuto);
+
+        TProvaFrame p;
+        p.f->SetSceltaFile([&](const TImpostazioniDialogo&, QWidget*) { return file; });
+        p.f->iLogoDblClick();
+        const QByteArray salvato = Logo(p);
+        QVERIFY(salvato.startsWith("BM"));
+        QImage letto;
+        QVERIFY(letto.loadFromData(salvato, "BMP"));
+        QCOMPARE(letto.size(), img.size());
+        const QColor blu = letto.pixelColor(5, 5), bianco = letto.pixelColor(50, 5);
+        QVERIFY2(blu.blue() > 180 && blu.red() < 30, qPrintable(blu.name()));
+        if (formato == "PNG")
+            QCOMPARE(bianco, QColor(Qt::white));
+        QCOMPARE(p.f->PageFrontespizio->ui.iLogo->Immagine().size(), img.size());
+        QVERIFY(reg->errori.isEmpty());
     }
 
     void azzeraESalva()

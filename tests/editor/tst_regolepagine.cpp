@@ -67,7 +67,8 @@ private slots:
                 testi << a->text();
         QCOMPARE(testi, (QStringList{u"&Apri..."_s, u"&Salva"_s, u"Salva come"_s, u"Controlla"_s,
                                      u"S&tampa"_s, u"Recupera da Quarvo"_s}));
-        QCOMPARE(azioni[0]->toolTip(), u"Apri"_s);
+        QCOMPARE(azioni[0]->toolTip(), u"Apri (Ctrl+A)"_s);
+        QCOMPARE(azioni[1]->toolTip(), u"Salva (Ctrl+S)"_s);
         QCOMPARE(azioni[0]->statusTip(), u"Apri un documento"_s);
         QCOMPARE(azioni[0]->shortcut(), QKeySequence(u"Ctrl+A"_s));
         QVERIFY(azioni[1]->shortcut().isEmpty());

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest>
 
 class TestSchermate : public QObject
@@ -128,9 +129,10 @@ private slots:
         f->MyDestroy();
     }
 
-    void tuttiITitoliNellaBarra()
+    void titoliInteriNellaBarra()
     {
-        // With every page shown, all eight tabs fit the window: no scroll arrows.
+        // The page names keep the system's size and are never cut: a bar too
+        // long for the window scrolls instead.
         QWidget finestra;
         finestra.resize(1045, 580);
         auto* f = new TFrameAttesta(&finestra);
@@ -143,16 +145,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
         QTabBar* barra = pager->tabBar();
         QCOMPARE(barra->count(), 8);
-        QVERIFY2(barra->sizeHint().width() <= 1045, qPrintable(QString::number(barra->sizeHint().width())));
+        QCOMPARE(barra->font().pointSizeF(), QApplication::font().pointSizeF());
         for (int i = 0; i < barra->count(); ++i) {
-            QVERIFY(barra->rect().contains(barra->tabRect(i)));
-            // The caption is whole, not elided.
             const QString titolo = barra->tabText(i);
             QVERIFY2(barra->tabRect(i).width() > barra->fontMetrics().horizontalAdvance(titolo),
                      qPrintable(titolo));
         }
+        const bool stanno = barra->sizeHint().width() <= finestra.width();
+        bool frecce = false;
         for (QToolButton* b : barra->findChildren<QToolButton*>())
-            QVERIFY2(!b->isVisible(), "frecce di scorrimento visibili");
+            frecce = frecce || b->isVisible();
+        QCOMPARE(frecce, !stanno);
         f->MyDestroy();
     }
 };

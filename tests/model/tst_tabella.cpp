@@ -289,6 +289,59 @@ private slots:
         QCOMPARE(a.Active(), false);
     }
 
+    // The last deleted record comes back whole and in its place, in the
+    // table and in an ordered view, with the after-post rule run; only the
+    // newest deletion is kept.
+    void ripristinaEliminato()
+    {
+        TTabella t(u"T"_s);
+        Struttura(t);
+        int dopoPost = 0;
+        t.AfterPost = [&](TTabella&) { ++dopoPost; };
+        t.Open();
+        TTabella v(u"V"_s);
+        v.AttachTo(t);
+        v.SetIndexFieldNames(u"N"_s);
+        for (auto [testo, n] : {std::pair{u"a"_s, 3}, {u"b"_s, 1}, {u"c"_s, 2}})
+            Aggiungi(t, testo, n);
+        QSignalSpy eliminati(&t, &TTabella::RecordEliminato);
+        auto ordine = [](TTabella& x) {
+            QStringList s;
+            for (x.First(); !x.Eof(); x.Next())
+                s << x.FieldByName(u"Testo"_s).AsString();
+            return s;
+        };
+        QVERIFY(!t.HaEliminato());
+        v.First(); // "b", through the view
+        v.Delete();
+        QCOMPARE(eliminati.size(), 1); // told by the table, not the view
+        QVERIFY(t.HaEliminato() && v.HaEliminato());
+        QCOMPARE(ordine(t), (QStringList{u"a"_s, u"c"_s}));
+        dopoPost = 0;
+        t.RipristinaEliminato();
+        QCOMPARE(dopoPost, 1);
+        QCOMPARE(t.FieldByName(u"Testo"_s).AsString(), u"b"_s);
+        QCOMPARE(t.FieldByName(u"Id"_s).AsInteger(), 1);
+        QCOMPARE(ordine(t), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+        QCOMPARE(ordine(v), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        QVERIFY(!t.HaEliminato());
+        t.RipristinaEliminato(); // nothing left: nothing happens
+        QCOMPARE(t.RecordCount(), 3);
+
+        t.First();
+        t.Delete();
+        t.First();
+        t.Delete();
+        t.RipristinaEliminato();
+        QCOMPARE(ordine(t), (QStringList{u"b"_s, u"c"_s}));
+        // A new record gets a counter value past the restored one.
+        t.Delete();
+        t.DimenticaEliminato();
+        QVERIFY(!t.HaEliminato());
+        Aggiungi(t, u"d"_s);
+        QCOMPARE(t.FieldByName(u"Id"_s).AsInteger(), 3);
+    }
+
     void inserisciPrimaDelCorrente()
     {
         TTabella t(u"T"_s);

@@ -3,10 +3,12 @@
 #include "../editor/UProvaFrame.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/TDBEdit.h"
+#include "editor/TNavigatore.h"
 #include "editor/TPager.h"
 #include "editor/UPaginaFrontespizio.h"
 #include "platform/UAnsi.h"
 #include "reports/TAlberoCatalogo.h"
+#include "reports/TSchedeRelazione.h"
 #include "reports/UEditoriRelazione.h"
 #include "reports/UFrameRelazione.h"
 
@@ -254,6 +256,29 @@ private slots:
         QVERIFY(q.f->FileApriExecute());
         q.d().TRelazione.First();
         QCOMPARE(q.d().TRelazione.FieldByName(u"NumeroRiga"_s).AsLargeInt(), 700);
+    }
+    // A report line deleted without a question comes back with Ctrl+Z's
+    // command, in its place among the others.
+    void annullaEliminazioneRiga()
+    {
+        TRegistroMessaggi reg;
+        TProvaFrame p;
+        CollegaEditoriRelazione(*p.f);
+        Box(p, 1)->click();
+        TFrameRelazione* a = Editore(p, u"cbRelazioneTecnica"_s);
+        QVERIFY(PerRicerca(a, u"impianto di terra"_s, u"IMPIANTO DI TERRA"_s));
+        QCOMPARE(PerAlbero(a, u"Relazione tecnica"_s), u"PREMESSA"_s);
+        QVERIFY(PerRicerca(a, u"impianto di terra"_s, u"IMPIANTO DI TERRA"_s));
+        const QStringList righe = Righe(a);
+        QCOMPARE(righe.size(), 3);
+        a->RelLocale->MoveTo(1);
+        a->findChild<TSchedeRelazione*>()->Navigatore()->Esegui(TNavigatore::Cancella);
+        QCOMPARE(Righe(a), (QStringList{righe[0], righe[2]}));
+        QVERIFY(p.f->AnnullaEliminazione->isEnabled());
+        p.f->AnnullaEliminazione->trigger();
+        QCOMPARE(Righe(a), righe);
+        QCOMPARE(p.d().TRelazione.RecordCount(), 3);
+        QVERIFY(reg.errori.isEmpty());
     }
 };
 

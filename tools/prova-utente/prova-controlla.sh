@@ -61,7 +61,8 @@ guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null
 attendi() {
     timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.3; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.3; }
 scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
 tasto() { xdotool key "$@"; sleep 0.2; }
 foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
@@ -90,7 +91,8 @@ righe() {
 
 "$bin/QuarvoAttesta" >>"$registro" 2>&1 &
 pid_app=$!
-W=$(attendi Quarvo_Attesta) || true
+W=$(attendi ".*Quarvo Attesta") || true
+[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
 [ -n "$W" ] || guasto "la finestra del programma non compare"
 xdotool windowactivate --sync "$W"
 sleep 0.5
@@ -117,7 +119,7 @@ scrivi "Piano terra, scala B";            tasto Tab
 scrivi "Dichiarazione di conformità";     tasto Tab
 tasto space # "Dichiarazione di conformità" among the attached documents
 foto 1-frontespizio
-rosso $((X0 + 98)) $((Y0 + 142)) && nota "CAP 0018: cornice rossa" || { nota "CAP 0018 senza cornice rossa"; esito=1; }
+rosso $((X0 + 98)) $((Y0 + 142 + DY)) && nota "CAP 0018: cornice rossa" || { nota "CAP 0018 senza cornice rossa"; esito=1; }
 
 # Declaration: the firm with a VAT number off by one digit, a kind of work,
 # the premises; no use of the building.
@@ -138,12 +140,12 @@ scrivi "Roma"
 clic 946 337 # its number
 scrivi "RM-123456"
 clic 279 518 # "Ampliamento"
-xdotool mousemove --window "$W" 462 281
+xdotool mousemove --window "$W" 462 $((281 + DY))
 sleep 2.5 # the tool tip of the VAT field
 foto 2-partita-iva
-rosso $((X0 + 400)) $((Y0 + 280)) && nota "partita IVA 05512340488: cornice rossa" ||
+rosso $((X0 + 400)) $((Y0 + 280 + DY)) && nota "partita IVA 05512340488: cornice rossa" ||
     { nota "partita IVA 05512340488 senza cornice rossa"; esito=1; }
-xdotool mousemove --window "$W" 12 370
+xdotool mousemove --window "$W" 12 $((370 + DY))
 for _ in 1 2 3 4 5; do xdotool click 5; done
 sleep 0.3
 clic 662 244 # "Commissionato da"

@@ -52,8 +52,9 @@ trap fine EXIT
 nota() { echo "prova-ospite: $*" | tee -a "$registro"; }
 guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null || true; exit 2; }
 attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.4; }
-rotella() { xdotool mousemove --window "$W" 500 380; for _ in $(seq "$2"); do xdotool click "$1"; done; sleep 0.3; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.4; }
+rotella() { xdotool mousemove --window "$W" 500 $((380 + DY)); for _ in $(seq "$2"); do xdotool click "$1"; done; sleep 0.3; }
 foto() { sleep 0.6; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 si() { [ -n "$(attendi Confirm 10)" ] || guasto "nessuna domanda di conferma"; xdotool key alt+s; sleep 1.5; }
 richiesta() { # "Recupera da Quarvo" on the current page, answered "Sì"
@@ -69,7 +70,8 @@ sleep 1
 grep -q pronto "$foto/ospite.log" || guasto "il sostituto di Quarvo non parte"
 "$bin/QuarvoAttesta" >>"$registro" 2>&1 &
 pid_app=$!
-W=$(attendi Quarvo_Attesta) || true
+W=$(attendi ".*Quarvo Attesta") || true
+[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
 [ -n "$W" ] || guasto "la finestra del programma non compare"
 xdotool windowactivate --sync "$W"
 sleep 0.5

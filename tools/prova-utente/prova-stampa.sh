@@ -78,7 +78,8 @@ sleep 1
 nota() { echo "prova-stampa: $*" | tee -a "$registro"; }
 guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null || true; exit 2; }
 attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.3; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.3; }
 scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
 tasto() { xdotool key "$@"; sleep 0.2; }
 foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
@@ -93,7 +94,8 @@ nel_dialogo() {
 
 "$bin/QuarvoAttesta" >>"$registro" 2>&1 &
 pid_app=$!
-W=$(attendi "^Quarvo_Attesta\$") || true
+W=$(attendi "Quarvo Attesta\$") || true
+[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
 [ -n "$W" ] || guasto "la finestra del programma non compare"
 xdotool windowactivate --sync "$W"
 sleep 0.5

@@ -96,13 +96,14 @@ guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null
 attendi() {
     timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.3; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.3; }
 scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
 tasto() { xdotool key "$@"; sleep 0.2; }
 foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 # Scrolls the page under the mouse to its end.
 in_fondo() {
-    xdotool mousemove --window "$W" 12 300
+    xdotool mousemove --window "$W" 12 $((300 + DY))
     for _ in $(seq 40); do xdotool click 5; done
     sleep 0.3
 }
@@ -110,7 +111,8 @@ in_fondo() {
 avvia() {
     "$bin/QuarvoAttesta" >>"$registro" 2>&1 &
     pid_app=$!
-    W=$(attendi Quarvo_Attesta) || true
+    W=$(attendi ".*Quarvo Attesta") || true
+    [ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
     [ -n "$W" ] || guasto "la finestra del programma non compare"
     xdotool windowactivate --sync "$W"
     sleep 0.5

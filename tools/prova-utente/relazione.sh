@@ -32,23 +32,25 @@ openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-clic() { xdotool mousemove --window "$W" "$1" "$2" click 1; sleep 0.4; }
+DY=20 # the menu bar above the pages: positions are those of the page area
+clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.4; }
 scrivi() { xdotool type --delay 20 "$1"; sleep 0.3; }
 tasto() { xdotool key "$@"; sleep 0.3; }
 foto() { sleep 0.6; import -window root "$foto/$1.png"; echo "foto $1"; }
 "$bin/QuarvoAttesta" > "$foto/log.txt" 2>&1 &
 app=$!
-W=$(attendi Quarvo_Attesta)
+W=$(attendi ".*Quarvo Attesta")
+[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
 xdotool windowactivate --sync "$W"; sleep 0.5
 clic 500 243
 scrivi "Mario Rossi"
 for i in 1 2 3 4 5 6 7 8 9 10; do tasto Tab; done
 foto 01-dopo-tab
-xdotool mousemove 700 657 click 1; sleep 0.5
+xdotool mousemove 700 $((657 + DY)) click 1; sleep 0.5
 foto 02-spunta
-xdotool mousemove 517 700 click 1; sleep 0.5
+xdotool mousemove 517 $((700 + DY)) click 1; sleep 0.5
 foto 03-pagina
-xdotool mousemove 250 255 click 1; sleep 0.3
+xdotool mousemove 250 $((255 + DY)) click 1; sleep 0.3
 scrivi "premessa"
 foto 04-ricerca
 tasto Return
@@ -71,19 +73,19 @@ foto 07-albero2
 tasto alt+Up
 foto 08-sposta
 # by mouse: open "Relazione tecnica" > "Premessa" with double clicks, drag a text onto the cards
-xdotool mousemove 200 288 click --repeat 2 --delay 60 1; sleep 0.5
-xdotool mousemove 200 302 click --repeat 2 --delay 60 1; sleep 0.5
+xdotool mousemove 200 $((288 + DY)) click --repeat 2 --delay 60 1; sleep 0.5
+xdotool mousemove 200 $((302 + DY)) click --repeat 2 --delay 60 1; sleep 0.5
 foto 09-mouse-aperto
-xdotool mousemove 260 330 mousedown 1; sleep 0.2
-for x in 270 300 400 500 600 700; do xdotool mousemove $x 560; sleep 0.1; done
+xdotool mousemove 260 $((330 + DY)) mousedown 1; sleep 0.2
+for x in 270 300 400 500 600 700; do xdotool mousemove $x $((560 + DY)); sleep 0.1; done
 sleep 0.3
 xdotool mouseup 1; sleep 0.6
 foto 10-trascinato
 # Sposta giù with the button, on the dropped (current) line: it is last already; move it up by the button
-xdotool mousemove 165 674 click 1; sleep 0.4
+xdotool mousemove 165 $((674 + DY)) click 1; sleep 0.4
 foto 11-sposta-su
 # save
-xdotool mousemove 225 177 click 1; sleep 0.3
+xdotool mousemove 225 $((177 + DY)) click 1; sleep 0.3
 D=$(attendi "File documento Quarvo_Attesta")
 sleep 0.5
 scrivi "$HOME/Relazione.dtp"

@@ -1,0 +1,19 @@
+#pragma once
+// What the program remembers per user between runs besides the documents:
+// the main window's place and the folders of the open and save dialogs.
+// "Preferenze.ini" in the per-user folder; a value that cannot be written is
+// simply not remembered.
+#include <QByteArray>
+#include <QString>
+
+QString FilePreferenze();
+
+// "Apri" or "Salva": the folder the dialog was last closed in, empty when
+// none was kept or it no longer exists.
+QString CartellaRecente(const QString& dialogo);
+void SetCartellaRecente(const QString& dialogo, const QString& cartella);
+
+// The main window's saved geometry (QWidget::saveGeometry), empty at the
+// first start.
+QByteArray GeometriaFinestra();
+void SetGeometriaFinestra(const QByteArray& geometria);
