@@ -96,7 +96,7 @@ nel_nominativo() {
 
 # --- double click: the document opens ----------------------------------------
 xdg-open "$doc" >>"$registro" 2>&1 &
-W=$(attendi '^Quarvo_Attesta') || true
+W=$(attendi '– Quarvo Attesta$') || true
 [ -n "$W" ] || { nota "la finestra non compare dopo xdg-open"; import -window root "$foto/errore.png"; exit 2; }
 xdotool windowactivate --sync "$W"
 pid=$(xdotool getwindowpid "$W")
@@ -130,7 +130,7 @@ tasto Return # "Ripristina", the default, on the first row
 sleep 2
 [ -z "$(xdotool search --onlyvisible --name '^Documento in uso$' 2>/dev/null)" ] &&
     trovato "il blocco del processo ucciso è ripreso senza domande" || difetto "domanda sul blocco del processo ucciso"
-W=$(attendi '^Quarvo_Attesta')
+W=$(attendi '– Quarvo Attesta$')
 xdotool windowactivate --sync "$W"
 pid=$(xdotool getwindowpid "$W")
 scatta 3-ripristinato
@@ -164,7 +164,7 @@ if [ -n "$Q" ]; then
     sleep 2
     W2=
     for _ in $(seq 30); do
-        for w in $(xdotool search --onlyvisible --name '^Quarvo_Attesta'); do
+        for w in $(xdotool search --onlyvisible --name '– Quarvo Attesta$'); do
             p=$(xdotool getwindowpid "$w" 2>/dev/null || echo ?)
             [ "$p" = "$pid" ] || W2=$w
         done
@@ -176,7 +176,7 @@ if [ -n "$Q" ]; then
     nel_nominativo "$W2"
     xdotool type --delay 20 " (collega)"
     scatta 5-collega-scrive
-    xdotool mousemove --window "$W2" 110 47 click 1 # "Salva"
+    tasto ctrl+s # "Salva"
     M=$(attendi '^Quarvo Attesta$' 10) || true
     [ -n "$M" ] && trovato "\"Salva\" rifiutato in sola lettura" || difetto "nessun messaggio al \"Salva\" in sola lettura"
     scatta 6-sola-lettura
@@ -190,7 +190,7 @@ fi
 
 # --- the first user saves --------------------------------------------------------
 xdotool windowactivate --sync "$W"
-xdotool mousemove --window "$W" 110 47 click 1 # "Salva"
+tasto ctrl+s # "Salva"
 sleep 2
 scatta 7-salvato
 "$prefisso/bin/attesta-cli" dump "$doc" >"$tmp/dump.json" 2>>"$registro" || true
