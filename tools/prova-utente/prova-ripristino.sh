@@ -17,7 +17,7 @@
 # Needs: xvfb (xvfb-run), xdotool, openbox, imagemagick (import),
 # xdg-utils, libfile-mimeinfo-perl (mimetype), shared-mime-info,
 # desktop-file-utils. A manual tool: CI does not run it. Click positions are
-# those of the window at 1045 x 580.
+# those of the window at 1045 x 580 with its menu bar.
 set -eu
 
 qui=$(cd "$(dirname "$0")/../.." && pwd)
@@ -89,7 +89,7 @@ copie() { find "$XDG_CONFIG_HOME/Quarvo/Ripristino" -name '*.DTP' -not -path '*/
 blocco="$condivisa/.~lock.Impianto Verdi.DTP#"
 # The cover's "Nominativo" field, then the end of its text.
 nel_nominativo() {
-    xdotool mousemove --window "$1" 500 243 click 1
+    xdotool mousemove --window "$1" 500 262 click 1
     sleep 0.3
     tasto End
 }
