@@ -1,12 +1,11 @@
+// Autosave: the rounds, the copies of this run and when they go.
 #include "app/TAutosalvataggio.h"
 
-#include "app/TDichiarazioni.h"
-#include "app/UDialogoRipristino.h"
+#include "app/UCartellaRipristino.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
 #include "docfile/TDocumento.h"
 #include "docfile/UCopiaDocumento.h"
-#include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "platform/TFileIni.h"
 #include "platform/UCartelle.h"
@@ -17,74 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTabWidget>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString FileSessione = u"sessione.lock"_s;
-const QString SezioneRipristino = u"Ripristino"_s;
-const QString ChiaveDocumento = u"Documento"_s;
-
-QString Ini(const QString& copia)
-{
-    return copia.chopped(4) + u".ini"_s;
-}
-
-// Opens `lock` and takes it without waiting; -1 when another live process
-// holds it (or it cannot be opened).
-int Prendi(const QString& lock)
-{
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void Togli(const QString& copia)
-{
-    if (copia.isEmpty())
-        return;
-    QFile::remove(copia);
-    QFile::remove(Ini(copia));
-    QFile::remove(copia + u".bak"_s);
-}
-
-// A plain file name for a set-aside copy, unique in `cartella`.
-QString NomeMessoDaParte(const QString& cartella, const QString& nome, const QDateTime& ora)
-{
-    QString base = nome == TDocumento::SenzaNome ? nome : QFileInfo(nome).completeBaseName();
-    base.replace(u'/', u'_');
-    if (base.isEmpty())
-        base = TDocumento::SenzaNome;
-    base += u" "_s + ora.toString(u"yyyy-MM-dd HH.mm.ss"_s);
-    QString candidato = QDir(cartella).filePath(base + u".DTP"_s);
-    for (int i = 2; QFileInfo::exists(candidato); ++i)
-        candidato = QDir(cartella).filePath(u"%1 (%2).DTP"_s.arg(base).arg(i));
-    return candidato;
-}
-
-bool Leggibile(const QString& copia)
-{
-    TDati::TOpzioni opzioni;
-    opzioni.caricaCataloghi = false;
-    auto dati = std::make_unique<TDati>(std::move(opzioni));
-    dati->SetDefaultSoloLettura(true);
-    TDocumento prova(std::move(dati));
-    return prova.Apri(copia) != TDocumento::TEsito::NonValido;
-}
-
-} // namespace
+using namespace CartellaRipristino;
 
 TAutosalvataggio::TAutosalvataggio(TFMainAttesta& principale)
     : TAutosalvataggio([w = &principale] { return w->findChildren<TFrameDocumento*>(); }, CartellaPredefinita(),
@@ -213,9 +149,10 @@ int TAutosalvataggio::SalvaOra()
         v.InCorso = true;
         ++copiati;
         const quint64 generazione = v.Generazione;
+        const int numero = v.Numero;
         const QByteArray precedente = v.Impronta;
         // The destructor waits for the writes, so `this` outlives them.
-        m_scrittura.start([this, frame, foto, copiaFile, precedente, generazione] {
+        m_scrittura.start([this, frame, numero, foto, copiaFile, precedente, generazione] {
             const QByteArray impronta = ImprontaIstantanea(*foto);
             const bool scrivere = impronta != precedente || !QFileInfo::exists(copiaFile);
             QString errore;
@@ -231,8 +168,8 @@ int TAutosalvataggio::SalvaOra()
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, frame, generazione, impronta, scrivere, errore] {
-                    Finito(frame, generazione, impronta, scrivere && errore.isEmpty(), errore);
+                [this, frame, numero, generazione, impronta, scrivere, errore] {
+                    Finito(frame, numero, generazione, impronta, scrivere && errore.isEmpty(), errore);
                 },
                 Qt::QueuedConnection);
         });
@@ -240,12 +177,14 @@ int TAutosalvataggio::SalvaOra()
     return copiati;
 }
 
-void TAutosalvataggio::Finito(TFrameDocumento* frame, quint64 generazione, const QByteArray& impronta, bool scritta,
-                              const QString& errore)
+void TAutosalvataggio::Finito(TFrameDocumento* frame, int numero, quint64 generazione, const QByteArray& impronta,
+                              bool scritta, const QString& errore)
 {
+    // The frame went without its tab being closed (another one may have
+    // come at its address since): the copy stays.
     auto it = m_voci.find(frame);
-    if (it == m_voci.end())
-        return; // the frame went without its tab being closed: the copy stays
+    if (it == m_voci.end() || it->Numero != numero)
+        return;
     TVoce& v = it.value();
     v.InCorso = false;
     const QString copia = File(v.Numero, ".DTP");
@@ -319,125 +258,3 @@ void TAutosalvataggio::Segnala(const QString& documento, const QString& errore)
                     m_principale);
 }
 
-QList<TVoceRipristino> TAutosalvataggio::Raccogli(QStringList* messiDaParte)
-{
-    QList<TVoceRipristino> voci;
-    const QDir radice(m_cartella);
-    const QString messi = CartellaMessiDaParte();
-    for (const QFileInfo& info : radice.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString cartella = info.absoluteFilePath();
-        if (cartella == QFileInfo(messi).absoluteFilePath() ||
-            (!m_sessione.isEmpty() && cartella == QFileInfo(m_sessione).absoluteFilePath()))
-            continue;
-        // A live run holds its folder's lock.
-        const int fd = Prendi(QDir(cartella).filePath(FileSessione));
-        if (fd < 0)
-            continue;
-        m_prese.append({cartella, fd});
-        const QDir dir(cartella);
-        for (const QFileInfo& ini : dir.entryInfoList({u"*.ini"_s}, QDir::Files))
-            if (!QFileInfo::exists(ini.absoluteFilePath().chopped(4) + u".DTP"_s))
-                QFile::remove(ini.absoluteFilePath());
-        for (const QFileInfo& f : dir.entryInfoList({u"*.DTP"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
-            TVoceRipristino v;
-            v.Copia = f.absoluteFilePath();
-            v.Nome = TFileIni(Ini(v.Copia)).LeggiStringa(SezioneRipristino, ChiaveDocumento, TDocumento::SenzaNome);
-            if (v.Nome.isEmpty())
-                v.Nome = TDocumento::SenzaNome;
-            v.Ora = f.lastModified();
-            if (Leggibile(v.Copia)) {
-                voci << v;
-                continue;
-            }
-            // Never deleted: kept where the user can look at it.
-            QDir().mkpath(messi);
-            const QString destinazione = NomeMessoDaParte(messi, v.Nome, v.Ora);
-            if (QFile::rename(v.Copia, destinazione)) {
-                QFile::remove(Ini(v.Copia));
-                if (messiDaParte)
-                    *messiDaParte << u"%1: %2"_s.arg(v.Nome, destinazione);
-            } else if (messiDaParte) {
-                *messiDaParte << u"%1: %2"_s.arg(v.Nome, v.Copia);
-            }
-        }
-    }
-    return voci;
-}
-
-bool TAutosalvataggio::Ripristina(const TVoceRipristino& voce)
-{
-    TFrameDocumento* frame = ApriCopia ? ApriCopia(voce) : nullptr;
-    if (!frame)
-        return false;
-    // The copy becomes the tab's own: until its next autosave it is the
-    // only place that holds the recovered changes.
-    TVoce& v = Voce(frame);
-    if (!v.InCorso && PreparaSessione()) {
-        const QString destinazione = File(v.Numero, ".DTP");
-        Togli(destinazione);
-        if (QFile::rename(voce.Copia, destinazione)) {
-            QFile::remove(Ini(voce.Copia));
-            TFileIni(Ini(destinazione)).ScriviStringa(SezioneRipristino, ChiaveDocumento, voce.Nome);
-            v.NomeScritto = voce.Nome;
-            v.Scritta = true;
-            v.Impronta.clear(); // written again at the next round
-        }
-    }
-    return true;
-}
-
-void TAutosalvataggio::Elimina(const TVoceRipristino& voce)
-{
-    Togli(voce.Copia);
-}
-
-void TAutosalvataggio::Rilascia()
-{
-    for (const auto& [cartella, fd] : std::as_const(m_prese)) {
-        QDir dir(cartella);
-        if (dir.entryList({u"*.DTP"_s}, QDir::Files).isEmpty())
-            dir.removeRecursively();
-        ::close(fd);
-    }
-    m_prese.clear();
-}
-
-TFrameDocumento* TAutosalvataggio::ApriNelleSchede(const TVoceRipristino& voce)
-{
-    if (!m_principale)
-        return nullptr;
-    TFMainAttesta& w = *m_principale;
-    QTabWidget* pager = w.Dichiarazioni();
-    // A new document nobody has touched gives its tab, as an open does.
-    TFrameDocumento* frame = TFMainAttesta::FindFrame(pager, pager->currentIndex());
-    QWidget* nuova = nullptr;
-    if (!frame || !frame->Intatto()) {
-        nuova = w.DichiarazioniInsertPage();
-        frame = nuova ? TFMainAttesta::FindFrame(pager, pager->indexOf(nuova)) : nullptr;
-        if (!frame)
-            return nullptr;
-    }
-    bool aperto = false;
-    EseguiProteggendo([&] { aperto = frame->ApriRipristino(voce.Copia, voce.Nome); }, &w);
-    if (!aperto) {
-        if (nuova)
-            w.DichiarazioniClosePage(pager->indexOf(nuova));
-        return nullptr;
-    }
-    return frame;
-}
-
-void TAutosalvataggio::OffriRipristino()
-{
-    QStringList messiDaParte;
-    const QList<TVoceRipristino> voci = Raccogli(&messiDaParte);
-    if (voci.isEmpty() && messiDaParte.isEmpty()) {
-        Rilascia();
-        return;
-    }
-    TFDialogoRipristino dialogo(voci, messiDaParte, m_principale);
-    dialogo.OnRipristina = [this](const TVoceRipristino& v) { return Ripristina(v); };
-    dialogo.OnElimina = [this](const TVoceRipristino& v) { Elimina(v); };
-    dialogo.exec();
-    Rilascia();
-}

@@ -99,7 +99,7 @@ private:
     bool PreparaSessione();
     QString File(int numero, const char* estensione) const;
     void Scarta(TFrameDocumento* frame);
-    void Finito(TFrameDocumento* frame, quint64 generazione, const QByteArray& impronta, bool scritta,
+    void Finito(TFrameDocumento* frame, int numero, quint64 generazione, const QByteArray& impronta, bool scritta,
                 const QString& errore);
     void Segnala(const QString& documento, const QString& errore);
     TFrameDocumento* ApriNelleSchede(const TVoceRipristino& voce);
