@@ -30,8 +30,14 @@ constexpr int AttesaRispostaMs = 15000;
 QStringList DocumentiDaArgomenti(const QStringList& argomenti, const QString& cartella)
 {
     QStringList percorsi;
+    bool opzioni = true;
     for (const QString& a : argomenti) {
-        if (a.isEmpty())
+        // Options are not documents; after "--" everything is one.
+        if (opzioni && a == u"--"_s) {
+            opzioni = false;
+            continue;
+        }
+        if (a.isEmpty() || (opzioni && a.startsWith(u'-')))
             continue;
         QString percorso = a;
         if (a.startsWith(u"file:"_s, Qt::CaseInsensitive)) {

@@ -16,6 +16,7 @@ constexpr qsizetype DatiConsegnaMassimi = 1024 * 1024;
 
 // The program's arguments (without the program itself) as absolute paths:
 // relative ones against `cartella`, "file:" URLs as their local file.
+// Options ("-x", "--x") are left out; after "--" every argument is a file.
 QStringList DocumentiDaArgomenti(const QStringList& argomenti, const QString& cartella);
 
 QByteArray CodificaDocumenti(const QStringList& percorsi);

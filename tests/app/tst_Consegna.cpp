@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("url") << QStringList{u"file:///d/Con%20spazio.DTP"_s} << QStringList{u"/d/Con spazio.DTP"_s};
         QTest::newRow("url non locale") << QStringList{u"file://altro/d/X.DTP"_s} << QStringList();
         QTest::newRow("vuoto saltato") << QStringList{QString(), u"C.DTP"_s} << QStringList{u"/lavoro/C.DTP"_s};
+        QTest::newRow("opzioni") << QStringList{u"--help"_s, u"-v"_s, u"D.DTP"_s} << QStringList{u"/lavoro/D.DTP"_s};
+        QTest::newRow("dopo --") << QStringList{u"--"_s, u"-strano.DTP"_s, u"--"_s}
+                                 << QStringList{u"/lavoro/-strano.DTP"_s, u"/lavoro/--"_s};
     }
     void argomenti()
     {
