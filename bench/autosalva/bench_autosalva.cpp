@@ -10,8 +10,9 @@
 // gap between two turns of the event loop during a round (a 1 ms timer
 // ticks meanwhile), median and worst over the rounds ("pausa_mediana_ms",
 // "pausa_max_ms"), and the median time spent on the user-interface thread
-// ("thread_ui_mediana_ms"). The worst pause includes whatever else the
-// machine was doing.
+// ("thread_ui_mediana_ms"), and how many rounds ("giri") had a pause longer
+// than a frame at 60 Hz ("giri_oltre_16ms"). The worst pause includes
+// whatever else the machine was doing.
 #include "UDocumentoEsempio.h"
 #include "app/TAutosalvataggio.h"
 #include "docfile/TDocumento.h"
@@ -140,6 +141,8 @@ struct TMisure
         stato.counters["pausa_mediana_ms"] = Mediana(pause);
         stato.counters["pausa_max_ms"] = pause.empty() ? 0 : *std::max_element(pause.begin(), pause.end());
         stato.counters["thread_ui_mediana_ms"] = Mediana(ui);
+        stato.counters["giri_oltre_16ms"] = double(std::count_if(pause.begin(), pause.end(), [](double p) { return p > 16.7; }));
+        stato.counters["giri"] = double(pause.size());
     }
 };
 

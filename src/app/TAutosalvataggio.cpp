@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +154,8 @@ int TAutosalvataggio::SalvaOra()
         const QByteArray precedente = v.Impronta;
         // The destructor waits for the writes, so `this` outlives them.
         m_scrittura.start([this, frame, numero, foto, copiaFile, precedente, generazione] {
+            // On a busy machine the user's typing goes first.
+            ::setpriority(PRIO_PROCESS, ::gettid(), 10);
             const QByteArray impronta = ImprontaIstantanea(*foto);
             const bool scrivere = impronta != precedente || !QFileInfo::exists(copiaFile);
             QString errore;
