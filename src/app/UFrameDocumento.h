@@ -33,6 +33,8 @@ public:
     // A new document that nothing has changed since it was made: closing it
     // needs no question and exiting posts nothing of it.
     virtual bool Intatto() const { return false; }
+    // Opened while another user holds the file: "Salva" is refused.
+    virtual bool SolaLettura() const { return false; }
     // The document shown (autosave copies it); null before MyCreate and
     // after MyDestroy.
     virtual TDocumento* Documento() const = 0;

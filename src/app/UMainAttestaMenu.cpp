@@ -27,11 +27,13 @@ namespace {
 const QString Programma = u"Quarvo Attesta"_s;
 const QString SenzaNome = u"Senza Nome"_s;
 
-// The document's file name without its folder, or "Senza Nome".
+// The document's file name without its folder, or "Senza Nome"; a document
+// that another user holds says so.
 QString NomeBreve(const TFrameDocumento* frame)
 {
     const QString nome = frame->NomeFile();
-    return nome == SenzaNome ? nome : QFileInfo(nome).fileName();
+    const QString breve = nome == SenzaNome ? nome : QFileInfo(nome).fileName();
+    return frame->SolaLettura() ? breve + u" (sola lettura)"_s : breve;
 }
 
 // What a tab shows of a document: its file name, "*" while it has changes.

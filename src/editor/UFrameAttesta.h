@@ -75,7 +75,7 @@ public:
     TDocumento* Documento() const override { return m_documento.get(); }
     // Opened in read-only mode because another user holds the file: "Salva"
     // is refused, "Salva come" allowed.
-    bool SolaLettura() const { return m_solaLettura; }
+    bool SolaLettura() const override { return m_solaLettura; }
     // The lock file held on the document's file (see docfile/TBloccoDocumento).
     const TBloccoDocumento& Blocco() const { return m_blocco; }
     TDati* Dati() const;
@@ -207,6 +207,7 @@ private:
     void AggiornaStatoModifica();
     void MostraSuggerimento(const QString& testo);
     void CreaAnnullaEliminazione();
+    void SetSolaLettura(bool si);
     void SeguiEliminazioni();
     void DimenticaEliminazione();
 

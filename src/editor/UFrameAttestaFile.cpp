@@ -143,7 +143,7 @@ bool TFrameAttesta::SalvaConNome(const QString& percorso)
     TBloccoDocumento blocco;
     blocco.Prendi(percorso);
     m_blocco = std::move(blocco);
-    m_solaLettura = false;
+    SetSolaLettura(false);
     return true;
 }
 
@@ -221,7 +221,7 @@ bool TFrameAttesta::Apri(const QString& percorso)
     if (!BloccaPerApertura(percorso, blocco, solaLettura) || !Leggi(percorso))
         return false;
     m_blocco = std::move(blocco);
-    m_solaLettura = solaLettura;
+    SetSolaLettura(solaLettura);
     emit FileUsato(m_documento->NomeFile());
     return true;
 }
@@ -237,7 +237,7 @@ bool TFrameAttesta::ApriRipristino(const QString& copia, const QString& nome)
     m_documento->SetNomeFile(haNome ? nome : TDocumento::SenzaNome);
     m_documento->SetModificato(true);
     m_blocco = std::move(blocco);
-    m_solaLettura = solaLettura;
+    SetSolaLettura(solaLettura);
     return true;
 }
 
@@ -277,4 +277,11 @@ void TFrameAttesta::DopoApertura()
     ImpostaPagineRispondenza();
     RiapriRelazioni();
     AggiornaPagineBloccate();
+}
+
+void TFrameAttesta::SetSolaLettura(bool si)
+{
+    m_solaLettura = si;
+    // The tab and the title say it.
+    emit NomeFileCambiato(NomeFile());
 }

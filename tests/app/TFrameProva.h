@@ -23,6 +23,7 @@ public:
     QString nomeDopoSalvataggio;
     QString nome = QStringLiteral("Senza Nome");
     bool intatto = false;
+    bool solaLettura = false;
     int numero;
 
     void MyCreate(QWidget* pagina) override;
@@ -34,6 +35,7 @@ public:
     // Opens any file that exists, taking its path as name.
     bool ApriFile(const QString& percorso) override;
     bool Intatto() const override { return intatto; }
+    bool SolaLettura() const override { return solaLettura; }
     // A real document without catalogs, for autosave.
     TDocumento* Documento() const override { return m_documento.get(); }
     // Reads the copy into its document, named `nome`, modified.

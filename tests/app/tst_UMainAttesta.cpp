@@ -275,6 +275,11 @@ private slots:
         f->Modifica(false);
         QCOMPARE(d->tabText(0), u"Impianto Rossi.DTP"_s);
         QVERIFY(!w->isWindowModified());
+        // A document another user holds says so where its name shows.
+        f->solaLettura = true;
+        emit f->NomeFileCambiato(f->nome);
+        QCOMPARE(d->tabText(0), u"Impianto Rossi.DTP (sola lettura)"_s);
+        QCOMPARE(w->windowTitle(), u"Impianto Rossi.DTP (sola lettura)[*] – Quarvo Attesta"_s);
         w->ChiudiTutte();
     }
 
