@@ -8,6 +8,7 @@
 #include "app/UPaginaIniziale.h"
 #include "app/UPreferenze.h"
 #include "app/UScorciatoie.h"
+#include "docfile/TDocumento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,14 +26,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Programma = u"Quarvo Attesta"_s;
-const QString SenzaNome = u"Senza Nome"_s;
 
 // The document's file name without its folder, or "Senza Nome"; a document
 // that another user holds says so.
 QString NomeBreve(const TFrameDocumento* frame)
 {
     const QString nome = frame->NomeFile();
-    const QString breve = nome == SenzaNome ? nome : QFileInfo(nome).fileName();
+    const QString breve = nome == TDocumento::SenzaNome ? nome : QFileInfo(nome).fileName();
     return frame->SolaLettura() ? breve + u" (sola lettura)"_s : breve;
 }
 
