@@ -159,6 +159,10 @@ void TFMainAttesta::AggiornaMenu()
             continue;
         QAction* delFrame = frame ? frame->findChild<QAction*>(nome) : nullptr;
         a->setEnabled(delFrame && delFrame->isEnabled());
+        // The entry and its key follow the command as it becomes possible
+        // (Ctrl+Z right after a deletion, "Salva PDF" after a print).
+        if (delFrame)
+            connect(delFrame, &QAction::changed, this, &TFMainAttesta::AggiornaMenu, Qt::UniqueConnection);
     }
     if (QAction* chiudi = AzioneMenu(u"MenuChiudi"_s))
         chiudi->setEnabled(frame != nullptr);

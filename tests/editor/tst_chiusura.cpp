@@ -4,14 +4,16 @@
 #include "UProvaFrame.h"
 #include "app/TDichiarazioni.h"
 #include "app/UMainAttesta.h"
+#include "editor/TDBGrid.h"
+#include "editor/TNavigatore.h"
 #include "editor/UPaginaFrontespizio.h"
+#include "editor/UPaginaMateriali.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QFileInfo>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TRisposta)
@@ -187,6 +189,32 @@ private slots:
             QCOMPARE(Frame(*w, 0)->PageFrontespizio->ui.edCommittente->text(), u"Rossi"_s);
         QCOMPARE(SuDisco(File()), suDisco);
         this->risposte = {TRisposta::No, TRisposta::No};
+        w->ChiudiTutte();
+    }
+    // The menu's keys follow the frame's commands as they become possible:
+    // Ctrl+Z undoes a deletion made after the menu was last refreshed.
+    void ctrlZDopoUnEliminazione()
+    {
+        auto w = Finestra();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TFrameAttesta* f = Frame(*w, 0);
+        TTabella& t = f->Dati()->TArticoliNota;
+        for (const QString& v : {u"uno"_s, u"due"_s}) {
+            t.Append();
+            t.FieldByName(u"Descrizione"_s).SetAsString(v);
+            t.Post();
+        }
+        QVERIFY(!w->AzioneMenu(u"MenuAnnullaEliminazione"_s)->isEnabled());
+        t.First();
+        f->PageTipologieDeiMateriali->GrigliaArticoli->Navigatore()->Esegui(TNavigatore::Cancella);
+        QCOMPARE(t.RecordCount(), 1);
+        QVERIFY(w->AzioneMenu(u"MenuAnnullaEliminazione"_s)->isEnabled());
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(t.RecordCount(), 2);
+        t.First();
+        QCOMPARE(t.FieldByName(u"Descrizione"_s).AsString(), u"uno"_s);
+        risposte = {TRisposta::No, TRisposta::No};
         w->ChiudiTutte();
     }
 };
