@@ -15,57 +15,18 @@
 set -eu
 
 qui=$(cd "$(dirname "$0")/../.." && pwd)
+nome=prova-controlla
 build=${1:-build}
 case $build in /*) ;; *) build=$qui/$build ;; esac
 bin=$build/bin
 foto=${2:-$build/prova-controlla}
 case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
-
-for c in xvfb-run xdotool openbox import convert; do
-    command -v "$c" >/dev/null 2>&1 || { echo "prova-controlla: manca $c" >&2; exit 2; }
-done
-[ -x "$bin/QuarvoAttesta" ] || { echo "prova-controlla: manca $bin/QuarvoAttesta" >&2; exit 2; }
-
-if [ -z "${PROVA_UTENTE_X:-}" ]; then
-    exec env PROVA_UTENTE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
-fi
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-controlla.XXXXXX")
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
-chmod 700 "$tmp/run"
-for f in "$bin"/*; do
-    if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
-done
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
-export ATTESTA_PROGRAM_DIR="$tmp/programma"
-unset QT_QPA_PLATFORM
-registro=$foto/prova.log
-: >"$registro"
-
-pid_wm=
-pid_app=
-fine() {
-    [ -n "$pid_app" ] && kill "$pid_app" 2>/dev/null || true
-    [ -n "$pid_wm" ] && kill "$pid_wm" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap fine EXIT
-
-openbox >/dev/null 2>&1 &
-pid_wm=$!
-sleep 1
+. "$qui/tools/prova-utente/comune.sh"
+prova_servono xvfb-run xdotool openbox import convert
+prova_in_x "$build" "$foto"
+prova_utente_nuovo
 
 esito=0
-nota() { echo "prova-controlla: $*" | tee -a "$registro"; }
-guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null || true; exit 2; }
-attendi() {
-    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-DY=20 # the menu bar above the pages: positions are those of the page area
-clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.3; }
-scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
-tasto() { xdotool key "$@"; sleep 0.2; }
-foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 # Some pixel of the 12 x 3 screen strip around x y (a field's left border) is
 # red: much more red than green and blue.
 rosso() {
@@ -89,13 +50,7 @@ righe() {
     echo "$n"
 }
 
-"$bin/QuarvoAttesta" >>"$registro" 2>&1 &
-pid_app=$!
-W=$(attendi ".*Quarvo Attesta") || true
-[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
-[ -n "$W" ] || guasto "la finestra del programma non compare"
-xdotool windowactivate --sync "$W"
-sleep 0.5
+prova_avvia
 # Where a window's own point 0,0 is on the screen, as the clicks see it.
 origine() {
     xdotool mousemove --window "$1" 0 0

@@ -13,65 +13,23 @@
 set -eu
 
 qui=$(cd "$(dirname "$0")/../.." && pwd)
+nome=prova-tastiera
 build=${1:-build}
 case $build in /*) ;; *) build=$qui/$build ;; esac
 bin=$build/bin
 foto=${2:-$build/prova-tastiera}
 case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
-
-for c in xvfb-run xdotool openbox import python3 pdftotext; do
-    command -v "$c" >/dev/null 2>&1 || { echo "prova-tastiera: manca $c" >&2; exit 2; }
-done
-[ -x "$bin/QuarvoAttesta" ] || { echo "prova-tastiera: manca $bin/QuarvoAttesta" >&2; exit 2; }
-
-if [ -z "${PROVA_UTENTE_X:-}" ]; then
-    exec env PROVA_UTENTE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
-fi
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-tastiera.XXXXXX")
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
-chmod 700 "$tmp/run"
-for f in "$bin"/*; do
-    if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
-done
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
-export ATTESTA_PROGRAM_DIR="$tmp/programma"
+. "$qui/tools/prova-utente/comune.sh"
+prova_servono xvfb-run xdotool openbox import python3 pdftotext
+prova_in_x "$build" "$foto"
+prova_utente_nuovo
 # The "PDF viewer" keeps what it is given.
-cat >"$tmp/visore.sh" <<VISORE
-#!/bin/sh
-cp "\$1" "$tmp/stampa.pdf"
-VISORE
+printf '#!/bin/sh\ncp "$1" "%s/stampa.pdf"\n' "$tmp" >"$tmp/visore.sh"
 chmod +x "$tmp/visore.sh"
 export ATTESTA_PDF_VIEWER="$tmp/visore.sh"
-unset QT_QPA_PLATFORM
-registro=$foto/prova.log
-: >"$registro"
-
-pid_wm= pid_app=
-fine() {
-    [ -n "$pid_app" ] && kill "$pid_app" 2>/dev/null || true
-    [ -n "$pid_wm" ] && kill "$pid_wm" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap fine EXIT
-openbox >/dev/null 2>&1 &
-pid_wm=$!
-sleep 1
-
-nota() { echo "prova-tastiera: $*" | tee -a "$registro"; }
-guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null || true; exit 2; }
-attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
-tasto() { xdotool key "$@"; sleep 0.3; }
 tab() { for _ in $(seq "$1"); do xdotool key Tab; sleep 0.05; done; sleep 0.2; }
-foto() { sleep 0.6; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 
-"$bin/QuarvoAttesta" >>"$registro" 2>&1 &
-pid_app=$!
-W=$(attendi "Senza Nome – Quarvo Attesta") || true
-[ -n "$W" ] || guasto "la finestra del programma non compare"
-xdotool windowactivate --sync "$W"
-sleep 1
+prova_avvia
 foto 0-primo-avvio
 
 # The cover: the reference first, then the client's box with Tab.

@@ -22,23 +22,16 @@
 set -eu
 
 qui=$(cd "$(dirname "$0")/../.." && pwd)
+nome=prova-utente
 build=${1:-build}
 case $build in /*) ;; *) build=$qui/$build ;; esac
 bin=$build/bin
 foto=${2:-$build/prova-utente}
 case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
 
-manca=
-for c in xvfb-run xdotool openbox import python3; do
-    command -v "$c" >/dev/null 2>&1 || manca="$manca $c"
-done
-if [ -n "$manca" ]; then
-    echo "prova-utente: mancano i programmi:$manca" >&2
-    exit 2
-fi
-for f in "$bin/QuarvoAttesta" "$bin/attesta-cli"; do
-    [ -x "$f" ] || { echo "prova-utente: manca $f (compilare prima)" >&2; exit 2; }
-done
+. "$qui/tools/prova-utente/comune.sh"
+prova_servono xvfb-run xdotool openbox import python3
+[ -x "$bin/attesta-cli" ] || { echo "prova-utente: manca $bin/attesta-cli (compilare prima)" >&2; exit 2; }
 
 if [ -n "${PROVA_INSTALLATA:-}" ]; then
     bin=$PROVA_INSTALLATA/lib/quarvo-attesta
@@ -50,72 +43,17 @@ if [ -n "${PROVA_INSTALLATA:-}" ]; then
     fi
 fi
 
-# Run again inside a virtual X server of its own.
-if [ -z "${PROVA_UTENTE_X:-}" ]; then
-    exec env PROVA_UTENTE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
-fi
+prova_in_x "$build" "$foto"
 
 # --- a fresh user and a fresh program folder --------------------------------
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-utente.XXXXXX")
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
-chmod 700 "$tmp/run"
-if [ -z "${PROVA_INSTALLATA:-}" ]; then
-    for f in "$bin"/*; do
-        # The program's data, not the executables next to it.
-        if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
-    done
-fi
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
-if [ -z "${PROVA_INSTALLATA:-}" ]; then
-    export ATTESTA_PROGRAM_DIR="$tmp/programma"
-else
-    unset ATTESTA_PROGRAM_DIR
-    ls -la "$bin" >"$tmp/programma-prima.txt"
-fi
-unset QT_QPA_PLATFORM
-registro=$foto/prova.log
-: >"$registro"
+prova_utente_nuovo
+[ -z "${PROVA_INSTALLATA:-}" ] || ls -la "$bin" >"$tmp/programma-prima.txt"
 
-pid_wm=
-pid_app=
-fine() {
-    [ -n "$pid_app" ] && kill "$pid_app" 2>/dev/null || true
-    [ -n "$pid_wm" ] && kill "$pid_wm" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap fine EXIT
-
-openbox >/dev/null 2>&1 &
-pid_wm=$!
-sleep 1
-
-nota() { echo "prova-utente: $*" | tee -a "$registro"; }
-guasto() { nota "ERRORE: $*"; import -window root "$foto/errore.png" 2>/dev/null || true; exit 2; }
-
-# Waits for a visible window with exactly this title; prints its id.
-attendi() {
-    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-DY=20 # the menu bar above the pages: positions are those of the page area
-clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.3; }
-scrivi() { xdotool type --delay 15 "$1"; sleep 0.2; }
-tasto() { xdotool key "$@"; sleep 0.2; }
-foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 # Scrolls the page under the mouse to its end.
 in_fondo() {
     xdotool mousemove --window "$W" 12 $((300 + DY))
     for _ in $(seq 40); do xdotool click 5; done
     sleep 0.3
-}
-
-avvia() {
-    "$bin/QuarvoAttesta" >>"$registro" 2>&1 &
-    pid_app=$!
-    W=$(attendi ".*Quarvo Attesta") || true
-    [ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
-    [ -n "$W" ] || guasto "la finestra del programma non compare"
-    xdotool windowactivate --sync "$W"
-    sleep 0.5
 }
 
 # Asks the window to close (Alt+F4 of the window manager) and answers the
@@ -151,7 +89,7 @@ nel_dialogo() {
 
 # --- first session: fill in, save, close -------------------------------------
 nota "avvio"
-avvia
+prova_avvia
 
 # Cover page: the client and what the papers are about, then the box of the
 # declaration of conformity; one field after the other with Tab.
@@ -193,7 +131,7 @@ esci
 nota "programma chiuso"
 
 # --- second session: open with Ctrl+A, look, save a copy ----------------------
-avvia
+prova_avvia
 tasto ctrl+a
 nel_dialogo "$file"
 foto 3-frontespizio-riaperto
@@ -241,7 +179,8 @@ EOF
 done
 if [ -n "${PROVA_INSTALLATA:-}" ]; then
     ls -la "$bin" >"$tmp/programma-dopo.txt"
-    cmp -s "$tmp/programma-prima.txt" "$tmp/programma-dopo.txt" || { nota "la cartella del programma è cambiata"; esito=1; }
+    cmp -s "$tmp/programma-prima.txt" "$tmp/programma-dopo.txt" ||
+        { nota "la cartella del programma è cambiata"; diff "$tmp/programma-prima.txt" "$tmp/programma-dopo.txt" >>"$registro"; esito=1; }
     grep -q "Bianchi Impianti Srl" "$XDG_CONFIG_HOME/Quarvo/QuarvoAttesta.ini" 2>/dev/null ||
         { nota "i dati della ditta non sono nella cartella dell'utente"; esito=1; }
     nota "cartella del programma in sola lettura: dati della ditta in $XDG_CONFIG_HOME/Quarvo"

@@ -10,45 +10,25 @@
 #   sh tools/prova-utente/relazione.sh [build folder] [folder for the pictures]
 set -u
 qui=$(cd "$(dirname "$0")/../.." && pwd)
+nome=prova-relazione
 build=${1:-build}
 case $build in /*) ;; *) build=$qui/$build ;; esac
 bin=$build/bin
 foto=${2:-$build/prova-relazione}
 case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
-if [ -z "${PROVA_X:-}" ]; then
-    exec env PROVA_X=1 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$build" "$foto"
-fi
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/prova-relazione.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/tmp" "$tmp/run" "$tmp/programma" "$foto"
-chmod 700 "$tmp/run"
-for f in "$bin"/*; do
-    if [ -d "$f" ] || [ ! -x "$f" ]; then cp -r "$f" "$tmp/programma/"; fi
-done
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
-export ATTESTA_PROGRAM_DIR="$tmp/programma" ATTESTA_PDF_VIEWER=
-unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-attendi() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-DY=20 # the menu bar above the pages: positions are those of the page area
-clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.4; }
-scrivi() { xdotool type --delay 20 "$1"; sleep 0.3; }
-tasto() { xdotool key "$@"; sleep 0.3; }
-foto() { sleep 0.6; import -window root "$foto/$1.png"; echo "foto $1"; }
-"$bin/QuarvoAttesta" > "$foto/log.txt" 2>&1 &
-app=$!
-W=$(attendi ".*Quarvo Attesta")
-[ -n "$W" ] && xdotool windowsize "$W" 1045 622 && sleep 0.3
-xdotool windowactivate --sync "$W"; sleep 0.5
+. "$qui/tools/prova-utente/comune.sh"
+prova_servono xvfb-run xdotool openbox import
+prova_in_x "$build" "$foto"
+prova_utente_nuovo
+export ATTESTA_PDF_VIEWER=
+prova_avvia
 clic 500 243
 scrivi "Mario Rossi"
 for i in 1 2 3 4 5 6 7 8 9 10; do tasto Tab; done
 foto 01-dopo-tab
 xdotool mousemove 700 $((657 + DY)) click 1; sleep 0.5
 foto 02-spunta
-xdotool mousemove 517 $((700 + DY)) click 1; sleep 0.5
+xdotool mousemove 707 $((700 + DY)) click 1; sleep 0.5 # tab "Relazioni tecniche verifiche e manutenzione"
 foto 03-pagina
 xdotool mousemove 250 $((255 + DY)) click 1; sleep 0.3
 scrivi "premessa"
@@ -95,7 +75,4 @@ foto 12-salvato
 ls -la "$HOME" > "$foto/home.txt"
 "$bin/attesta-cli" print "$HOME/Relazione.dtp" -o "$foto/stampa.pdf" > "$foto/print.txt" 2>&1
 echo "attesta-cli print: uscita $?" >> "$foto/print.txt"
-echo done
-sleep 0.5
-kill $app 2>/dev/null
-kill $wm 2>/dev/null
+nota "fine"
