@@ -1,4 +1,5 @@
 // Start-up as real processes of the start-up code (attesta_avvio_prova).
+#include "UProcessoProva.h"
 #include "app/UIstanza.h"
 #include "platform/TFileIni.h"
 #include "platform/TMutexNominato.h"
@@ -14,53 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TIstanzaProva
+// A run of the start-up test program.
+class TIstanzaProva : public TProcessoProva
 {
 public:
     explicit TIstanzaProva(const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
+        : TProcessoProva(QStringLiteral(AVVIO_PROVA), {}, ambiente)
     {
-        m_p.setProcessEnvironment(ambiente);
-        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_p.start(QStringLiteral(AVVIO_PROVA), QStringList());
     }
-    ~TIstanzaProva()
-    {
-        if (m_p.state() != QProcess::NotRunning) {
-            m_p.kill();
-            m_p.waitForFinished(5000);
-        }
-    }
-    // The first line of output that starts with `inizio` (waiting for it).
-    QString Attendi(const QString& inizio, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            while (m_p.canReadLine()) {
-                const QString riga = QString::fromUtf8(m_p.readLine()).trimmed();
-                m_righe << riga;
-                if (riga.startsWith(inizio))
-                    return riga;
-            }
-            if (t.elapsed() > ms || (m_p.state() == QProcess::NotRunning && !m_p.canReadLine()))
-                return {};
-            m_p.waitForReadyRead(100);
-        }
-    }
-    void Comando(const QByteArray& c) { m_p.write(c + '\n'); }
-    // Waits for the end; its exit code, or -1.
-    int Fine(int ms = 20000)
-    {
-        if (!m_p.waitForFinished(ms))
-            return -1;
-        Attendi(u"\x01"_s, 0); // collect what is left
-        return m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
-    }
-    const QStringList& Righe() const { return m_righe; }
-
-private:
-    QProcess m_p;
-    QStringList m_righe;
 };
 
 qint64 HandleDa(const QString& riga)
