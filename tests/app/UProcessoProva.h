@@ -3,6 +3,8 @@
 // process: its output lines, its commands on standard input, its end.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStringList>
 
@@ -81,3 +83,12 @@ private:
     QProcess m_p;
     QStringList m_righe;
 };
+
+// A copy of the sample document in `dir`, under `nome`.
+inline QString CopiaEsempio(const QTemporaryDir& dir, const QString& nome)
+{
+    const QString p = dir.filePath(nome);
+    QFile::remove(p);
+    QFile::copy(qEnvironmentVariable("ATTESTA_PROGRAM_DIR") + QStringLiteral("/esempi/Esempio.DTP"), p);
+    return p;
+}

@@ -7,6 +7,7 @@
 // The question about a document in use is answered by $PROVA_INUSO
 // ("sola", "comunque", else "annulla"); every other question by Yes, or by
 // No when $PROVA_DOMANDA is "no".
+#include "UComandiProva.h"
 #include "app/TAutosalvataggio.h"
 #include "app/TDichiarazioni.h"
 #include "app/UAvvio.h"
@@ -123,22 +124,9 @@ void Esegui(TFMainAttesta& w, const QString& comando)
 
 void Comandi(TFMainAttesta& w)
 {
-    auto* stdin_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &w);
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(stdin_, &QSocketNotifier::activated, &w, [&w, stdin_, buffer] {
-        char blocco[512];
-        const ssize_t n = ::read(STDIN_FILENO, blocco, sizeof(blocco));
-        if (n <= 0) {
-            stdin_->setEnabled(false);
-            return;
-        }
-        buffer->append(blocco, n);
-        for (qsizetype a; (a = buffer->indexOf('\n')) >= 0;) {
-            const QString comando = QString::fromUtf8(buffer->left(a).trimmed());
-            buffer->remove(0, a + 1);
-            // A command may open a modal box: it runs after this handler.
-            QTimer::singleShot(0, &w, [&w, comando] { Esegui(w, comando); });
-        }
+    LeggiComandi(&w, [&w](const QByteArray& riga) {
+        // A command may open a modal box: it runs after this handler.
+        QTimer::singleShot(0, &w, [&w, comando = QString::fromUtf8(riga)] { Esegui(w, comando); });
     });
     // The recovery dialog is announced once when it appears.
     auto* sorveglia = new QTimer(&w);

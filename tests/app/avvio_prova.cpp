@@ -2,6 +2,7 @@
 // standard output what a test needs to see, and obeys commands read from its
 // standard input: "esci", "minimizza", "nascondi", "stato".
 #include "TFrameProva.h"
+#include "UComandiProva.h"
 #include "app/UAvvio.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
@@ -34,28 +35,15 @@ void Stato(TFMainAttesta& w, const QString& evento)
 
 void Comandi(TFMainAttesta& w)
 {
-    auto* stdin_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &w);
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(stdin_, &QSocketNotifier::activated, &w, [&w, stdin_, buffer] {
-        char blocco[256];
-        const ssize_t n = ::read(STDIN_FILENO, blocco, sizeof(blocco));
-        if (n <= 0) {
-            stdin_->setEnabled(false);
-            return;
-        }
-        buffer->append(blocco, n);
-        for (qsizetype a; (a = buffer->indexOf('\n')) >= 0;) {
-            const QByteArray comando = buffer->left(a).trimmed();
-            buffer->remove(0, a + 1);
-            if (comando == "esci")
-                w.close();
-            else if (comando == "minimizza")
-                w.showMinimized();
-            else if (comando == "nascondi")
-                w.hide();
-            else if (comando == "stato")
-                Stato(w, u"stato"_s);
-        }
+    LeggiComandi(&w, [&w](const QByteArray& comando) {
+        if (comando == "esci")
+            w.close();
+        else if (comando == "minimizza")
+            w.showMinimized();
+        else if (comando == "nascondi")
+            w.hide();
+        else if (comando == "stato")
+            Stato(w, u"stato"_s);
     });
 }
 

@@ -15,13 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Copia(const QTemporaryDir& dir, const QString& nome)
-{
-    const QString p = dir.filePath(nome);
-    QFile::copy(qEnvironmentVariable("ATTESTA_PROGRAM_DIR") + u"/esempi/Esempio.DTP"_s, p);
-    return p;
-}
-
 QByteArray Leggi(const QString& file)
 {
     QFile f(file);
@@ -60,7 +53,7 @@ private slots:
     void presoERilasciato()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Mio.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Mio.DTP"_s);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc});
         QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
         const auto t = Titolare(doc);
@@ -75,7 +68,7 @@ private slots:
     void altroTitolareSolaLettura()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Condiviso.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Condiviso.DTP"_s);
         ScriviBlocco(doc, AltroUtente);
         const QByteArray prima = Leggi(doc);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, Risposta(u"sola"_s));
@@ -112,7 +105,7 @@ private slots:
     void altroTitolareComunque()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Condiviso.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Condiviso.DTP"_s);
         ScriviBlocco(doc, AltroUtente);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, Risposta(u"comunque"_s));
         QVERIFY(!p.Attendi(u"inuso="_s).isEmpty());
@@ -128,7 +121,7 @@ private slots:
     void altroTitolareAnnulla()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Condiviso.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Condiviso.DTP"_s);
         ScriviBlocco(doc, AltroUtente);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, Risposta(u"annulla"_s));
         QVERIFY(!p.Attendi(u"inuso="_s).isEmpty());
@@ -143,7 +136,7 @@ private slots:
     void presoDaAltriDopo()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Conteso.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Conteso.DTP"_s);
         QProcessEnvironment no = QProcessEnvironment::systemEnvironment();
         no.insert(u"PROVA_DOMANDA"_s, u"no"_s);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, no);
@@ -168,7 +161,7 @@ private slots:
     void bloccoStantio()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Abbandonato.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Abbandonato.DTP"_s);
         QProcess morto;
         morto.start(u"true"_s, {});
         QVERIFY(morto.waitForStarted(10000));
@@ -190,7 +183,7 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("root writes in any folder");
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Protetto.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Protetto.DTP"_s);
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc});
         QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());

@@ -10,23 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString Esempio()
-{
-    return qEnvironmentVariable("ATTESTA_PROGRAM_DIR") + u"/esempi/Esempio.DTP"_s;
-}
-
-QString Copia(const QTemporaryDir& dir, const QString& nome)
-{
-    const QString p = dir.filePath(nome);
-    QFile::remove(p);
-    QFile::copy(Esempio(), p);
-    return p;
-}
-
-} // namespace
-
 class TestConsegna : public QObject
 {
     Q_OBJECT
@@ -85,8 +68,8 @@ private slots:
     void primoAvvioApreIDocumenti()
     {
         QTemporaryDir dir;
-        const QString a = Copia(dir, u"Primo.DTP"_s);
-        const QString b = Copia(dir, u"Secondo.dtp"_s);
+        const QString a = CopiaEsempio(dir, u"Primo.DTP"_s);
+        const QString b = CopiaEsempio(dir, u"Secondo.dtp"_s);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {a, b});
         QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
         const QStringList stato = p.Stato();
@@ -102,8 +85,8 @@ private slots:
         QTemporaryDir dir;
         TProcessoProva primo(QStringLiteral(AVVIO_EDITOR));
         QVERIFY(primo.Attendi(u"mostrata"_s).contains(u"schede=1"_s));
-        const QString a = Copia(dir, u"Uno.DTP"_s);
-        const QString b = Copia(dir, u"Due.DTP"_s);
+        const QString a = CopiaEsempio(dir, u"Uno.DTP"_s);
+        const QString b = CopiaEsempio(dir, u"Due.DTP"_s);
 
         // Relative to the second start's own folder.
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();

@@ -19,13 +19,6 @@ QString Ripristino()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Quarvo/Ripristino"_s;
 }
 
-QString Copia(const QTemporaryDir& dir, const QString& nome)
-{
-    const QString p = dir.filePath(nome);
-    QFile::copy(qEnvironmentVariable("ATTESTA_PROGRAM_DIR") + u"/esempi/Esempio.DTP"_s, p);
-    return p;
-}
-
 QByteArray Impronta(const QString& file)
 {
     QFile f(file);
@@ -65,8 +58,8 @@ private slots:
     void uccisoERipristinato()
     {
         QTemporaryDir dir;
-        const QString modificato = Copia(dir, u"Impianto Rossi.DTP"_s);
-        const QString intatto = Copia(dir, u"Intatto.DTP"_s);
+        const QString modificato = CopiaEsempio(dir, u"Impianto Rossi.DTP"_s);
+        const QString intatto = CopiaEsempio(dir, u"Intatto.DTP"_s);
         const QByteArray prima = Impronta(modificato);
         QString letto;
         {
@@ -114,7 +107,7 @@ private slots:
     void eliminato()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Da buttare.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Da buttare.DTP"_s);
         {
             TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc});
             QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
@@ -137,7 +130,7 @@ private slots:
     void chiusuraNormale()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Chiuso.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Chiuso.DTP"_s);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc}, Ambiente(u"PROVA_DOMANDA"_s, u"no"_s));
         QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
         p.Chiedi("scrivi Oggetto  ter", u"scritto"_s);
@@ -178,7 +171,7 @@ private slots:
     void sessioneViva()
     {
         QTemporaryDir dir;
-        const QString doc = Copia(dir, u"Vivo.DTP"_s);
+        const QString doc = CopiaEsempio(dir, u"Vivo.DTP"_s);
         TProcessoProva p(QStringLiteral(AVVIO_EDITOR), {doc});
         QVERIFY(!p.Attendi(u"mostrata"_s).isEmpty());
         p.Chiedi("scrivi Oggetto  quater", u"scritto"_s);
