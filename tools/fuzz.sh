@@ -47,7 +47,7 @@ for t in $bersagli; do
     mkdir -p "$corpo" "$trovati"
     [ -d "fuzz/corpus/$t" ] && cp -R "fuzz/corpus/$t/." "$corpo/"
     echo "== fuzz_$t per $secondi s"
-    if "$B/fuzz/fuzz_$t" -max_total_time="$secondi" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
+    if "$B/bin/fuzz_$t" -max_total_time="$secondi" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
         -print_final_stats=1 -artifact_prefix="$trovati/" "$corpo" >"$B/fuzz_$t.log" 2>&1; then
         stato=nessuno
     else
