@@ -3,7 +3,6 @@
 #include "editor/UDialogoDitta.h"
 #include "editor/UFrameAttesta.h"
 #include "platform/UCartellaPrivata.h"
-#include "platform/UCartelle.h"
 #include "reports/UEditoriRelazione.h"
 
 namespace {

@@ -29,3 +29,8 @@ void SostituisciFilePrivato(const QString& percorso, const QByteArray& dati);
 QString CartellaCopieVisore();
 // Removes the viewer-copy folders of runs that are no longer alive.
 void PulisciCopieOrfane();
+
+// Every folder under the per-user folder (CartellaUtente) 0700, every file
+// 0600: what a run made with looser modes, or an older version left, becomes
+// private. Links are never followed; only this user's entries are changed.
+void ProteggiCartellaUtente();

@@ -4,9 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,44 +35,6 @@ QString CartellaUtente()
             ::chmod(nome.constData(), 0700);
     }
     return cartella;
-}
-
-namespace {
-
-void Proteggi(int padre, const char* nome, int profondita)
-{
-    struct stat st {};
-    if (::fstatat(padre, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
-        return;
-    if (S_ISREG(st.st_mode)) {
-        if ((st.st_mode & 0177) != 0)
-            ::fchmodat(padre, nome, st.st_mode & 0600, 0);
-        return;
-    }
-    if (!S_ISDIR(st.st_mode) || profondita > 32)
-        return;
-    const int fd = ::openat(padre, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if ((st.st_mode & 07777) != 0700)
-        ::fchmod(fd, 0700);
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            Proteggi(fd, e->d_name, profondita + 1);
-    ::closedir(d);
-}
-
-} // namespace
-
-void ProteggiCartellaUtente()
-{
-    const QByteArray cartella = QFile::encodeName(CartellaUtente());
-    Proteggi(AT_FDCWD, cartella.constData(), 0);
 }
 
 bool CartellaScrivibile(const QString& cartella)

@@ -4,13 +4,8 @@
 
 // Folder of the running executable, or $ATTESTA_PROGRAM_DIR when set.
 QString CartellaProgramma();
-// $XDG_CONFIG_HOME (or ~/.config) + "/Quarvo", created 0700 when missing
-// (and closed to others when found open).
+// $XDG_CONFIG_HOME (or ~/.config) + "/Quarvo", created when missing.
 QString CartellaUtente();
-// Every folder under the per-user folder 0700, every file 0600: what a run
-// made with looser modes, or an older version left, becomes private. Links
-// are never followed; only this user's entries are changed.
-void ProteggiCartellaUtente();
 
 // Files that the program keeps in its own folder (the installer defaults,
 // the catalog caches). An installed program's folder cannot be written: the

@@ -22,9 +22,8 @@ QString CartellaWindows();
 // A temporary folder that exists; raises EErrore when none can be made.
 QString CartellaTemporanea();
 // The path of a new temporary file name with `estensione` (".pdf") that no
-// file uses, in the per-user private folder (CartellaPrivata). An empty
-// "~XXXXXXXX.tmp" file is left behind as the reservation of the name;
-// callers that care delete it.
+// file uses. An empty "~XXXXXXXX.tmp" file is left behind as the reservation
+// of the name; callers that care delete it.
 QString FileTemporaneo(const QString& estensione);
 // The name of the ".tmp" reservation made for a name that FileTemporaneo gave.
 QString PrenotazioneDi(const QString& fileTemporaneo);

@@ -1,7 +1,7 @@
 #pragma once
 // The print run of a document: sections chosen from the document, one full
 // report per copy followed by the linked files, all pieces joined into
-// "QUARVOATTESTA.PDF" in the per-user private folder, pieces removed afterwards.
+// "QUARVOATTESTA.PDF" in the temporary folder, pieces removed afterwards.
 // Nothing here asks the user anything: the caller passes what to show.
 #include "print/TPrimitiva.h"
 #include "print/UPreparaStampa.h"
@@ -19,7 +19,7 @@ class TReport;
 // The recipients of the options dialog, in the order in which their copies print.
 const QStringList& DestinatariCopie();
 
-// "QUARVOATTESTA.PDF" in the per-user private folder (CartellaPrivata).
+// "QUARVOATTESTA.PDF" in the temporary folder.
 QString PercorsoDocumentoUnito();
 
 struct TPezzo
