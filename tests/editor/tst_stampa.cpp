@@ -248,9 +248,12 @@ private slots:
     {
         TProvaFrame p;
         p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
-        const QString finto = cartella->filePath(u"appunti.pdf"_s);
-        ScriviFile(finto, "solo testo");
-        QVERIFY(p.f->Pagelink->DropFileTarget1Drop({finto}));
+        // A drop refuses such a file now; an older document may still hold one.
+        TTabella& link = p.d().Link;
+        link.Append();
+        link.FieldByName(u"Link"_s).SetAsString(u"APPUNTI.PDF"_s);
+        link.FieldByName(u"Contenuto"_s).SetAsBytes("solo testo");
+        link.Post();
         RispondiDialogo({});
         p.f->FileStampa->trigger();
         QCOMPARE(reg->errori.size(), 1);

@@ -167,8 +167,10 @@ private slots:
             }
             QCOMPARE(Stat(suaUscita).uid, m_altro->uid);
         }
-        // One private folder each, and nothing of either in the shared folder itself.
-        const QStringList voci = QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // One private folder each, and nothing of either in the shared folder
+        // itself (Qt may make its own "runtime-USER" folders there).
+        QStringList voci = QDir(m_tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        voci.removeIf([](const QString& v) { return v.startsWith(u"runtime-"_s); });
         QCOMPARE(voci, (QStringList{u"quarvo-attesta-0"_s, u"quarvo-attesta-%1"_s.arg(m_altro->uid)}));
         const TStat mia = Stat(m_tmp + u"/quarvo-attesta-0"_s);
         const TStat sua = Stat(m_tmp + u"/quarvo-attesta-%1"_s.arg(m_altro->uid));
