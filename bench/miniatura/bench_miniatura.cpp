@@ -1,4 +1,4 @@
-// The first-page picture of a 20-page drawing: drawn in process with Poppler
+// The first-page picture of a 20-page drawing: drawn with Poppler in the helper process
 // (MiniaturaPdf, file read included) against Ghostscript started with the
 // command line the picture was once made with (gs on the PATH; the
 // benchmark is skipped without it).
@@ -58,7 +58,7 @@ void MiniaturaInProcesso(benchmark::State& stato)
     for (auto _ : stato) {
         QFile f(disegno);
         f.open(QIODevice::ReadOnly);
-        const QByteArray jpeg = MiniaturaPdf(f.readAll());
+        const QByteArray jpeg = MiniaturaPdf(f.readAll()).Jpeg;
         if (jpeg.isEmpty())
             stato.SkipWithError("no picture");
         byte = jpeg.size();

@@ -2,10 +2,29 @@
 #include "app/UMainAttesta.h"
 #include "editor/UDialogoDitta.h"
 #include "editor/UFrameAttesta.h"
+#include "platform/UCartellaPrivata.h"
 #include "reports/UEditoriRelazione.h"
+
+namespace {
+
+// What an earlier run left: viewer copies of a run that crashed, files of
+// the per-user folder made open to others. Done again at the end for the
+// files this run made.
+struct TPulizia
+{
+    TPulizia()
+    {
+        PulisciCopieOrfane();
+        ProteggiCartellaUtente();
+    }
+    ~TPulizia() { ProteggiCartellaUtente(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    const TPulizia pulizia;
     return AvviaAttesta(
         argc, argv,
         [](QWidget* pagina) -> TFrameDocumento* {

@@ -64,8 +64,9 @@ int Allega(const QStringList& argomenti)
     case TDocumento::TEsito::NonValido:
         return 2;
     }
+    TFileCollegato collegato;
     try {
-        AggiungiFileCollegato(dati.Link, file);
+        collegato = AggiungiFileCollegato(dati.Link, file);
     } catch (const EErrore& e) {
         ScriviErr(e.Messaggio() + u"\n"_s);
         return 2;
@@ -76,10 +77,12 @@ int Allega(const QStringList& argomenti)
         ScriviErr(QString::fromUtf8(e.what()) + u"\n"_s);
         return 3;
     }
-    const bool miniatura = !dati.Link.FieldByName(u"Image"_s).AsBytes().isEmpty();
-    ScriviOut(u"%1 (NumeroRiga %2)%3\n"_s.arg(dati.Link.FieldByName(u"Link"_s).AsString())
-                  .arg(dati.Link.FieldByName(u"NumeroRiga"_s).AsLargeInt())
-                  .arg(miniatura ? QString() : u", senza anteprima"_s));
+    if (!collegato.Avviso.isEmpty())
+        ScriviErr(collegato.Avviso + u"\n"_s);
+    // The file just linked, wherever its number lists it.
+    ScriviOut(u"%1 (NumeroRiga %2)%3\n"_s.arg(collegato.Link)
+                  .arg(collegato.NumeroRiga)
+                  .arg(collegato.Miniatura ? QString() : u", senza anteprima"_s));
     return 0;
 }
 
@@ -88,7 +91,8 @@ TRegistraComando
         {kUso,
          u"collega FILE.pdf al documento come un trascinamento sulla pagina \"Link esterni\" (nome, "
          u"contenuto, anteprima della prima pagina) e salva in OUT, o nel documento stesso; uscita 2 "
-         u"se il file non è un PDF o non si legge o il documento non è leggibile, 3 se non si può "
+         u"se il file non è un PDF leggibile (danneggiato, protetto da password) o non si legge o il documento "
+         u"non è leggibile, 3 se non si può "
          u"salvare"_s,
          Allega});
 

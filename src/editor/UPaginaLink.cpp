@@ -7,6 +7,7 @@
 #include "editor/UVisorePdf.h"
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
+#include "platform/UCartellaPrivata.h"
 #include "platform/UUtilita.h"
 #include "print/UFileCollegati.h"
 #include "ui_UPaginaLink.h"
@@ -71,8 +72,6 @@ TPaginaLink::TPaginaLink(TDataSource* dsLink, QWidget* parent)
     SistemaSchede();
 }
 
-TPaginaLink::~TPaginaLink() = default;
-
 QPushButton* TPaginaLink::BottoneAggiungi() const
 {
     return ui->btnAggiungiPdf;
@@ -136,7 +135,7 @@ bool TPaginaLink::DropFileTarget1Drop(const QStringList& percorsi)
 {
     if (!m_sorgente->Pronto() || !FileCollegabile(percorsi))
         return false;
-    AggiungiFileCollegato(*m_sorgente->DataSet(), percorsi.first());
+    Avvisa(AggiungiFileCollegato(*m_sorgente->DataSet(), percorsi.first()).Avviso);
     return true;
 }
 
@@ -161,7 +160,19 @@ void TPaginaLink::AggiungiPdfClick()
                         this);
         return;
     }
-    AggiungiFileCollegato(*m_sorgente->DataSet(), percorso);
+    Avvisa(AggiungiFileCollegato(*m_sorgente->DataSet(), percorso).Avviso);
+}
+
+void TPaginaLink::Avvisa(const QString& avviso)
+{
+    if (!avviso.isEmpty())
+        MostraMessaggio(avviso, this);
+}
+
+TPaginaLink::~TPaginaLink()
+{
+    for (const QString& f : std::as_const(m_copie))
+        QFile::remove(f);
 }
 
 void TPaginaLink::cxGridDBCardView1CellDblClick(int riga)
@@ -171,20 +182,20 @@ void TPaginaLink::cxGridDBCardView1CellDblClick(int riga)
         return;
     const QString nome = TestoDaAnsi(link->ValoreRiga(riga, link->FindFieldIndex(u"Link"_s)).toByteArray());
     const QByteArray contenuto = link->ValoreRiga(riga, link->FindFieldIndex(u"Contenuto"_s)).toByteArray();
-    const QString copia = FileTemporaneo(u".pdf"_s);
-    const QStringList daRimuovere = {copia, PrenotazioneDi(copia)};
-    QFile file(copia);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contenuto) != contenuto.size() ||
-        !file.flush()) {
-        const QString errore = file.errorString();
-        file.close();
-        for (const QString& f : daRimuovere)
-            QFile::remove(f);
-        throw EErrore(u"Impossibile scrivere il file \"%1\": %2"_s.arg(copia, errore));
+    // The copy lives until the tab closes or the program ends: a viewer
+    // that hands the file to one already running, and exits at once, still
+    // finds it.
+    const QString copia = FileTemporaneoIn(CartellaCopieVisore(), u".pdf"_s);
+    m_copie << PrenotazioneDi(copia);
+    try {
+        ScriviFilePrivato(copia, contenuto);
+    } catch (const EErrore&) {
+        QFile::remove(m_copie.takeLast());
+        throw;
     }
-    file.close();
+    m_copie << copia;
     const QString cartella = m_ultimaCartella.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                  : m_ultimaCartella;
-    MostraPdf({copia, daRimuovere, nome, UnisciPercorso(cartella, nome), m_scelta}, this);
+    MostraPdf({copia, {}, nome, UnisciPercorso(cartella, nome), m_scelta}, this);
 }

@@ -32,8 +32,10 @@ public:
     // they were taken (a refused drop changes nothing and says nothing).
     bool DropFileTarget1Drop(const QStringList& percorsi);
     void AggiungiPdfClick();
-    // Opens the stored copy of the card's file.
+    // Opens the stored copy of the card's file. The copies stay until the
+    // page goes (its tab closes) or the program ends.
     void cxGridDBCardView1CellDblClick(int riga);
+    const QStringList& CopieVisore() const { return m_copie; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -43,9 +45,11 @@ protected:
 private:
     void SistemaSchede();
     bool AccettaTrascinamento(QDropEvent* e) const;
+    void Avvisa(const QString& avviso);
 
     std::unique_ptr<Ui::TPaginaLink> ui;
     TDataSource* m_sorgente;
     TSceltaFile m_scelta;
     QString m_ultimaCartella;
+    QStringList m_copie;
 };

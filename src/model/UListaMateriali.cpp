@@ -4,6 +4,7 @@
 #include "model/UImportExcel.h"
 #include "model/USchemi.h"
 #include "platform/EErrore.h"
+#include "platform/UAiuto.h"
 #include "platform/UAnsi.h"
 
 #include <QDir>
@@ -112,16 +113,9 @@ QVector<QStringList> RigheCsv(const QString& testo, const QString& nome)
 
 QVector<QStringList> RigheXls(const QString& percorso)
 {
-    TTabella foglio(u"Foglio"_s);
-    ImportFromExcel(percorso, foglio, 0, false, true, 1024, 1, false, QString());
-    QVector<QStringList> righe;
-    for (int r = 0; r < foglio.RecordCount(); ++r) {
-        QStringList riga;
-        for (int c = 0; c < foglio.FieldCount(); ++c)
-            riga << TestoDaAnsi(foglio.ValoreRiga(r, c).toByteArray());
-        righe << riga;
-    }
-    return righe;
+    // A list from outside may be hostile: FreeXL reads it in the helper
+    // process, within its time and memory limits.
+    return LeggiFoglioXls(percorso);
 }
 
 bool Vuota(const QStringList& riga)

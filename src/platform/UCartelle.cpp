@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -25,7 +26,14 @@ QString CartellaUtente()
     if (base.isEmpty())
         base = QDir::homePath() + u"/.config"_s;
     const QString cartella = base + u"/Quarvo"_s;
-    QDir().mkpath(cartella);
+    QDir().mkpath(base);
+    const QByteArray nome = QFile::encodeName(cartella);
+    if (::mkdir(nome.constData(), 0700) != 0) {
+        struct stat st {};
+        if (::lstat(nome.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) != 0)
+            ::chmod(nome.constData(), 0700);
+    }
     return cartella;
 }
 

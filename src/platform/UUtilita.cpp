@@ -1,11 +1,11 @@
 #include "platform/UUtilita.h"
 
 #include "platform/EErrore.h"
+#include "platform/UCartellaPrivata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
@@ -104,28 +104,9 @@ QString PrenotazioneDi(const QString& fileTemporaneo)
 
 QString FileTemporaneo(const QString& estensione)
 {
-    QString est = estensione;
-    if (!est.isEmpty() && !est.startsWith(u'.'))
-        est.prepend(u'.');
-    const QString cartella = CartellaTemporanea();
-    for (int tentativo = 0; tentativo < 10000; ++tentativo) {
-        const QString base =
-            u"~%1"_s.arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')).toUpper();
-        const QString prenotazione = UnisciPercorso(cartella, base + u".tmp"_s);
-        const int fd = ::open(QFile::encodeName(prenotazione).constData(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            throw EErrore(MessaggioSistema(errno));
-        }
-        ::close(fd);
-        // With ".tmp" asked for, the reservation itself is the new name.
-        const QString risultato = UnisciPercorso(cartella, base + est);
-        if (risultato == prenotazione || !EsistePercorso(risultato))
-            return risultato;
-    }
-    throw EErrore(MessaggioSistema(EEXIST));
+    // Never the shared temporary folder itself: another user could read or
+    // plant files there.
+    return FileTemporaneoIn(CartellaPrivata(), estensione);
 }
 
 bool EsistePercorso(const QString& percorso)

@@ -14,7 +14,16 @@ bool FileCollegabile(const QStringList& percorsi);
 // cuts it to its 100 characters).
 QString NomeFileCollegato(const QString& percorso);
 
+struct TFileCollegato
+{
+    QString Link;        // the name it is listed under
+    qint64 NumeroRiga = 0;
+    bool Miniatura = false;
+    QString Avviso;      // why the card has no picture, when the helper failed
+};
+
 // Adds the file to `link` as a posted record: its name, its whole content
 // and the picture of its first page (none when it cannot be drawn). A file
-// that cannot be read raises EErrore and leaves the table as it was.
-void AggiungiFileCollegato(TTabella& link, const QString& percorso);
+// that cannot be read, or that is not a PDF that Poppler opens (damaged,
+// encrypted), raises EErrore and leaves the table as it was.
+TFileCollegato AggiungiFileCollegato(TTabella& link, const QString& percorso);

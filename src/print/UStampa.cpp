@@ -3,6 +3,7 @@
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
+#include "platform/UCartellaPrivata.h"
 #include "platform/UAnsi.h"
 #include "platform/UUtilita.h"
 #include "print/TReport.h"
@@ -16,6 +17,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/Buffer.hh>
 
 #include <memory>
 #include <vector>
@@ -33,7 +35,9 @@ const QStringList& DestinatariCopie()
 
 QString PercorsoDocumentoUnito()
 {
-    return UnisciPercorso(CartellaTemporanea(), u"QUARVOATTESTA.PDF"_s);
+    // In this user's private folder: another user of the computer neither
+    // reads it nor stops this user's print by holding the name.
+    return UnisciPercorso(CartellaPrivata(), u"QUARVOATTESTA.PDF"_s);
 }
 
 namespace {
@@ -63,6 +67,36 @@ std::unique_ptr<QPDF> ApriPezzo(const TPezzo& pezzo)
     return pdf;
 }
 
+constexpr const char* kAutore = "QuarvoAttesta";
+
+// The document's author in its information dictionary and, so that a PDF/A
+// file stays valid, in its XMP metadata (dc:creator) too.
+void ScriviAutore(QPDF& pdf)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(kAutore));
+
+    QPDFObjectHandle metadati = pdf.getRoot().getKey("/Metadata");
+    if (!metadati.isStream())
+        return;
+    const std::shared_ptr<Buffer> dati = metadati.getStreamData(qpdf_dl_all);
+    QByteArray xmp(reinterpret_cast<const char*>(dati->getBuffer()), qsizetype(dati->getSize()));
+    if (xmp.contains("<dc:creator"))
+        return;
+    const qsizetype fine = xmp.lastIndexOf("</rdf:RDF>");
+    if (fine < 0)
+        return;
+    xmp.insert(fine, QByteArray("<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                                "<dc:creator><rdf:Seq><rdf:li>") +
+                         kAutore + "</rdf:li></rdf:Seq></dc:creator></rdf:Description>\n");
+    metadati.replaceStreamData(xmp.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+}
+
 } // namespace
 
 void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
@@ -82,15 +116,19 @@ void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
             throw EErrore(DescrizionePezzo(pezzi[i]) + u"\n"_s + QString::fromLocal8Bit(e.what()));
         }
     }
+    QByteArray unito;
     try {
-        // QPDFWriter keeps the name's pointer until it writes.
-        const QByteArray nome = QFile::encodeName(uscita);
-        QPDFWriter scrittore(base, nome.constData());
+        ScriviAutore(base);
+        QPDFWriter scrittore(base);
+        scrittore.setOutputMemory();
         scrittore.write();
+        const std::unique_ptr<Buffer> b(scrittore.getBuffer());
+        unito = QByteArray(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
     } catch (const std::exception& e) {
-        QFile::remove(uscita);
         throw EErrore(u"Impossibile scrivere il documento unito \"%1\".\n%2"_s.arg(uscita, QString::fromLocal8Bit(e.what())));
     }
+    // A new file of this user only (0600), put in place in one step.
+    SostituisciFilePrivato(uscita, unito);
 }
 
 // --- the print run ---
@@ -225,6 +263,8 @@ void TStampa::StampaCopia(const QString& copiaPer)
     PreparaStampaAttesta(m_dati, copiaPer);
     PreparaStampaRispondenza(m_dati);
     const TPezzo copia = NuovoPezzo(QString());
+    // Made ours (0600, never through a link) before the report writes it.
+    ScriviFilePrivato(copia.Percorso);
     m_report->StampaPdf(copia.Percorso);
     m_dati.PrintAttesta.Close();
     m_dati.PrintRispondenza.Close();
@@ -289,10 +329,7 @@ void TStampa::ScriviFileCollegati()
     // Read by row, so that the cursor of the links page does not move.
     for (int i = 0; i < link.RecordCount(); ++i) {
         const TPezzo pezzo = NuovoPezzo(TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray()));
-        QFile file(pezzo.Percorso);
-        const QByteArray dati = link.ValoreRiga(i, contenuto).toByteArray();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dati) != dati.size() || !file.flush())
-            throw EErrore(u"Impossibile scrivere il file \"%1\": %2"_s.arg(pezzo.Percorso, file.errorString()));
+        ScriviFilePrivato(pezzo.Percorso, link.ValoreRiga(i, contenuto).toByteArray());
     }
 }
 

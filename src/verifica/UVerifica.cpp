@@ -3,6 +3,7 @@
 #include "model/UDati.h"
 #include "platform/UAnsi.h"
 #include "verifica/URegoleVerifica.h"
+#include "verifica/UVerificaLink.h"
 
 #include <algorithm>
 
@@ -274,6 +275,8 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
                          TGravita::Errore,
                          u"La dichiarazione di rispondenza è tra i documenti allegati ma è vuota: togliere e "
                          u"rimettere la spunta per compilarla."_s});
+
+    VerificaFileCollegati(dati, problemi);
 
     std::stable_sort(problemi.begin(), problemi.end(),
                      [](const TProblema& a, const TProblema& b) { return int(a.Pagina) < int(b.Pagina); });

@@ -67,8 +67,11 @@ void TstAllegaCli::allega_data()
 
     QTest::newRow("minuscolo") << u"schema.pdf"_s << QByteArray("pdf") << true << 0 << u"SCHEMA.PDF"_s
                                << true;
-    QTest::newRow("danneggiato") << u"rotto.PDF"_s << QByteArray("%PDF-1.4\ntroncato") << true << 0
-                                 << u"ROTTO.PDF"_s << false;
+    // Print would stop at a file that is not a readable PDF: never linked.
+    QTest::newRow("danneggiato") << u"rotto.PDF"_s << QByteArray("%PDF-1.4\ntroncato") << true << 2
+                                 << QString() << false;
+    QTest::newRow("testo con estensione pdf") << u"appunti.pdf"_s << QByteArray("appunti") << true << 2
+                                              << QString() << false;
     QTest::newRow("testo") << u"nota.txt"_s << QByteArray("pdf") << true << 2 << QString() << false;
     QTest::newRow("mancante") << u"sparito.pdf"_s << QByteArray("-") << true << 2 << QString() << false;
     QTest::newRow("documento illeggibile")
@@ -102,6 +105,9 @@ void TstAllegaCli::allega()
     QCOMPARE(Leggi(doc), prima);
     if (stato != 0) {
         QVERIFY(!e.err.isEmpty());
+        if (documentoValido && contenuto != "-" && contenuto != "pdf")
+            QCOMPARE(QString::fromUtf8(e.err).trimmed(),
+                     nome + u" non è un documento PDF leggibile: non è stato collegato."_s);
         QVERIFY(!QFile::exists(out));
         return;
     }
@@ -121,9 +127,13 @@ void TstAllegaCli::salvaNelDocumento()
     QTemporaryDir cartella;
     const QString doc = cartella.filePath(u"doc.dtp"_s);
     QCOMPARE(Esegui({u"new"_s, doc}).stato, 0);
+    // Each run names the file it has just linked, not the first of the list.
     for (const QString& nome : {u"uno.pdf"_s, u"due.pdf"_s}) {
         ScriviPdf(cartella.filePath(nome));
-        QCOMPARE(Esegui({u"allega"_s, doc, cartella.filePath(nome)}).stato, 0);
+        const TEsito e = Esegui({u"allega"_s, doc, cartella.filePath(nome)});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(QString::fromUtf8(e.out),
+                 u"%1 (NumeroRiga %2)\n"_s.arg(nome.toUpper()).arg(nome == u"uno.pdf"_s ? 100 : 200));
     }
     const QJsonArray record = RecordLink(doc);
     QCOMPARE(record.size(), 2);

@@ -2,6 +2,7 @@
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/UCartelle.h"
+#include "platform/UCartellaPrivata.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ QString Esempio()
 
 QStringList Temporanei()
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(CartellaPrivata()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 QStringList Pagine(const QString& pdf)

@@ -7,6 +7,7 @@
 #include "editor/UAnteprimaPdf.h"
 #include "editor/UPaginaLink.h"
 #include "editor/UVisorePdf.h"
+#include "platform/UCartellaPrivata.h"
 #include "print/UMiniatura.h"
 
 #include <QBuffer>
@@ -46,10 +47,31 @@ bool Trascina(QWidget* pagina, const QStringList& percorsi,
     return lascia.isAccepted() && lascia.dropAction() == Qt::CopyAction;
 }
 
+// Files the program made for the user to look at: the viewer copies of this
+// run, and anything in the private or the shared temporary folder.
 QStringList FileTemporanei()
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList file;
+    for (const QString& c : {CartellaCopieVisore(), CartellaPrivata(), QDir::tempPath()})
+        for (const QString& f : QDir(c).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (f != u".in-uso"_s)
+                file << f;
+    return file;
 }
+
+// Puts a stand-in in the helper's place for one test.
+struct TAiutoFinto
+{
+    QByteArray vero = qgetenv("ATTESTA_AIUTO");
+    TAiutoFinto(const QString& cartella, const QByteArray& script)
+    {
+        const QString finto = cartella + u"/aiuto.sh"_s;
+        ScriviFile(finto, "#!/bin/sh\n" + script + "\n");
+        QFile::setPermissions(finto, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ATTESTA_AIUTO", QFile::encodeName(finto));
+    }
+    ~TAiutoFinto() { qputenv("ATTESTA_AIUTO", vero); }
+};
 
 } // namespace
 
@@ -109,29 +131,33 @@ private slots:
         QTest::addColumn<bool>("accettato");
         QTest::addColumn<QString>("link");   // empty: no record added
         QTest::addColumn<double>("aspetto"); // width / height of the picture; 0: none
-        QTest::addColumn<bool>("errore");
+        QTest::addColumn<QString>("errore"); // the error box's text; empty: none
 
         const QString lungo = QString(130, u'a') + u".pdf"_s;
         const double a4 = 210.0 / 297.0;
         QTest::newRow("due file") << QStringList{u"a.pdf"_s, u"b.pdf"_s}
                                   << QList<int>{int(TTipo::Pdf), int(TTipo::Pdf)} << false << QString() << 0.0
-                                  << false;
+                                  << QString();
         QTest::newRow("minuscolo") << QStringList{u"schema.pdf"_s} << QList<int>{int(TTipo::Pdf)} << true
-                                   << u"SCHEMA.PDF"_s << a4 << false;
+                                   << u"SCHEMA.PDF"_s << a4 << QString();
         QTest::newRow("orizzontale") << QStringList{u"Pianta.PDF"_s} << QList<int>{int(TTipo::PdfOrizzontale)}
-                                     << true << u"PIANTA.PDF"_s << 1 / a4 << false;
+                                     << true << u"PIANTA.PDF"_s << 1 / a4 << QString();
         QTest::newRow("testo") << QStringList{u"nota.txt"_s} << QList<int>{int(TTipo::Testo)} << false
-                               << QString() << 0.0 << false;
+                               << QString() << 0.0 << QString();
         QTest::newRow("nome di 130") << QStringList{lungo} << QList<int>{int(TTipo::Pdf)} << true
-                                     << lungo.toUpper().left(100) << a4 << false;
+                                     << lungo.toUpper().left(100) << a4 << QString();
         QTest::newRow("illeggibile") << QStringList{u"cartella.pdf"_s} << QList<int>{int(TTipo::Cartella)}
-                                     << true << QString() << 0.0 << true;
+                                     << true << QString() << 0.0 << u"cartella.pdf"_s;
         QTest::newRow("sparito") << QStringList{u"sparito.pdf"_s} << QList<int>{int(TTipo::Mancante)} << true
-                                 << QString() << 0.0 << true;
+                                 << QString() << 0.0 << u"sparito.pdf"_s;
+        // Print would stop at them: refused at once, with a word.
+        const QString rifiuto = u"%1 non è un documento PDF leggibile: non è stato collegato."_s;
         QTest::newRow("danneggiato") << QStringList{u"rotto.pdf"_s} << QList<int>{int(TTipo::Danneggiato)}
-                                     << true << u"ROTTO.PDF"_s << 0.0 << false;
+                                     << true << QString() << 0.0 << rifiuto.arg(u"rotto.pdf"_s);
         QTest::newRow("cifrato") << QStringList{u"riservato.pdf"_s} << QList<int>{int(TTipo::Cifrato)} << true
-                                 << u"RISERVATO.PDF"_s << 0.0 << false;
+                                 << QString() << 0.0 << rifiuto.arg(u"riservato.pdf"_s);
+        QTest::newRow("testo con estensione pdf") << QStringList{u"appunti.pdf"_s} << QList<int>{int(TTipo::Testo)}
+                                                  << true << QString() << 0.0 << rifiuto.arg(u"appunti.pdf"_s);
     }
     void trascina()
     {
@@ -140,7 +166,7 @@ private slots:
         QFETCH(bool, accettato);
         QFETCH(QString, link);
         QFETCH(double, aspetto);
-        QFETCH(bool, errore);
+        QFETCH(QString, errore);
 
         TProvaFrame p;
         p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
@@ -156,7 +182,9 @@ private slots:
             percorsi << Crea(nomi[i], TTipo(tipi[i]));
         QCOMPARE(Trascina(p.f->Pagelink, percorsi), accettato);
 
-        QCOMPARE(reg->errori.size(), errore ? 1 : 0);
+        QCOMPARE(reg->errori.size(), errore.isEmpty() ? 0 : 1);
+        if (!errore.isEmpty())
+            QVERIFY2(reg->errori[0].contains(errore), qPrintable(reg->errori[0]));
         QCOMPARE(reg->messaggi, QStringList());
         QCOMPARE(t.State(), TStato::Browse);
         if (link.isEmpty()) {
@@ -207,11 +235,11 @@ private slots:
         TProvaFrame p;
         p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         QStringList risposte = {Crea(u"tavola.pdf"_s, TTipo::Pdf), Crea(u"nota.txt"_s, TTipo::Testo),
-                                QString()};
+                                Crea(u"rotto.pdf"_s, TTipo::Danneggiato), QString()};
         p.f->Pagelink->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
             return d.Salva ? QString() : risposte.takeFirst();
         });
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             p.f->Pagelink->BottoneAggiungi()->click();
         QCOMPARE(p.d().Link.RecordCount(), 1);
         QCOMPARE(p.d().Link.FieldByName(u"Link"_s).AsString(), u"TAVOLA.PDF"_s);
@@ -219,6 +247,36 @@ private slots:
         // A file that is not a PDF is refused with a word, unlike a drop.
         QCOMPARE(reg->messaggi.size(), 1);
         QVERIFY(reg->messaggi[0].contains(u"nota.txt"_s));
+        QCOMPARE(reg->errori, QStringList{u"rotto.pdf non è un documento PDF leggibile: non è stato collegato."_s});
+    }
+
+    // A thumbnail helper that crashes or hangs: the file is linked, its
+    // card has no picture, the user is told, and the program goes on.
+    void aiutoCheFallisce_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("si schianta") << QByteArray("cat > /dev/null; kill -SEGV $$");
+        QTest::newRow("non finisce") << QByteArray("sleep 60");
+    }
+    void aiutoCheFallisce()
+    {
+        QFETCH(QByteArray, script);
+        TProvaFrame p;
+        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
+        const QString schema = Crea(u"schema.pdf"_s, TTipo::Pdf);
+        {
+            const TAiutoFinto finto(cartella->path(), script);
+            QVERIFY(Trascina(p.f->Pagelink, {schema}));
+        }
+        QCOMPARE(p.d().Link.RecordCount(), 1);
+        QVERIFY(p.d().Link.FieldByName(u"Image"_s).AsBytes().isEmpty());
+        QCOMPARE(reg->errori, QStringList());
+        QCOMPARE(reg->messaggi.size(), 1);
+        QVERIFY2(reg->messaggi[0].startsWith(u"Nessuna anteprima per schema.pdf"_s), qPrintable(reg->messaggi[0]));
+        // The helper is back: the next file has its picture.
+        QVERIFY(Trascina(p.f->Pagelink, {Crea(u"altro.pdf"_s, TTipo::Pdf)}));
+        p.d().Link.Last();
+        QVERIFY(!p.d().Link.FieldByName(u"Image"_s).AsBytes().isEmpty());
     }
 
     void navigatoreESchede()
@@ -262,7 +320,8 @@ private slots:
     }
 
     // A double click shows the stored copy, even when the dropped file is
-    // gone; the copy and its reservation go when the viewer ends.
+    // gone. The copy stays after the viewer ends (one that hands the file to
+    // a running viewer ends at once) and goes with the tab.
     void doppioClickVisore()
     {
         const QString copia = cartella->filePath(u"vista.pdf"_s);
@@ -271,20 +330,28 @@ private slots:
         QFile::setPermissions(visore, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("ATTESTA_PDF_VIEWER", QFile::encodeName(visore));
 
-        TProvaFrame p;
-        p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
+        auto p = std::make_unique<TProvaFrame>();
+        p->f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
         const QString schema = Crea(u"schema.pdf"_s, TTipo::Pdf);
-        QVERIFY(Trascina(p.f->Pagelink, {schema}));
+        QVERIFY(Trascina(p->f->Pagelink, {schema}));
         const QByteArray contenuto = LeggiTutto(schema);
         QFile::remove(schema);
         QVERIFY(FileTemporanei().isEmpty());
 
-        p.f->Pagelink->cxGridDBCardView1CellDblClick(0);
+        p->f->Pagelink->cxGridDBCardView1CellDblClick(0);
         QCOMPARE(FileTemporanei().size(), 2); // the copy and its ".tmp"
+        const QStringList copie = p->f->Pagelink->CopieVisore();
+        QCOMPARE(copie.size(), 2);
+        for (const QString& c : copie) {
+            QCOMPARE(QFileInfo(c).path(), CartellaCopieVisore());
+            QCOMPARE(QFile::permissions(c), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(VisoriAttivi(), 0, 10000);
         QCOMPARE(LeggiTutto(copia), contenuto);
-        QVERIFY(FileTemporanei().isEmpty());
+        QCOMPARE(FileTemporanei().size(), 2);
         QVERIFY(reg->errori.isEmpty());
+        p.reset();
+        QVERIFY(FileTemporanei().isEmpty());
     }
 
     void doppioClickAnteprima()
@@ -299,15 +366,19 @@ private slots:
         QCOMPARE(anteprima->PaginaCorrente(), 0);
         QCOMPARE(FileTemporanei().size(), 2);
         anteprima->close();
-        QTRY_VERIFY(FileTemporanei().isEmpty());
+        QTRY_VERIFY(!p.f->Pagelink->findChild<TFAnteprimaPdf*>());
 
-        // A stored file that is not a PDF: a message, no empty window.
-        QVERIFY(Trascina(p.f->Pagelink, {Crea(u"rotto.pdf"_s, TTipo::Danneggiato)}));
+        // A stored file that is not a PDF (an older document holds it): a
+        // message, no empty window.
+        TTabella& link = p.d().Link;
+        link.Append();
+        link.FieldByName(u"Link"_s).SetAsString(u"ROTTO.PDF"_s);
+        link.FieldByName(u"Contenuto"_s).SetAsBytes("%PDF-1.4\ntroncato");
+        link.Post();
         QTest::mouseDClick(p.f->Pagelink->Schede->Editor(1, 1), Qt::LeftButton);
         QCOMPARE(reg->errori.size(), 1);
         QVERIFY(reg->errori[0].contains(u"ROTTO.PDF"_s));
         QVERIFY(!p.f->Pagelink->findChild<TFAnteprimaPdf*>());
-        QVERIFY(FileTemporanei().isEmpty());
     }
 };
 

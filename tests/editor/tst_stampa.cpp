@@ -11,6 +11,7 @@
 #include "editor/UPaginaLink.h"
 #include "editor/UPrintOption.h"
 #include "editor/UVisorePdf.h"
+#include "platform/UCartellaPrivata.h"
 #include "print/UStampa.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ void RispondiDialogo(const QStringList& caselle, bool annulla = false, bool* mos
 
 QStringList FileTemporanei()
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(CartellaPrivata()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // A new document whose declaration of conformity is being typed, not posted.
@@ -183,10 +184,10 @@ private slots:
     // temporary folder has blanks in its path.
     void dueCopieNelVisore()
     {
-        const QByteArray tmpOriginale = qgetenv("TMPDIR");
+        const QByteArray tmpOriginale = qgetenv("XDG_RUNTIME_DIR");
         const QString temporanea = cartella->filePath(u"cartella con spazi"_s);
         QVERIFY(QDir().mkpath(temporanea));
-        qputenv("TMPDIR", QFile::encodeName(temporanea));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(temporanea));
         const QString registro = cartella->filePath(u"visore.txt"_s);
         const QString visore = cartella->filePath(u"visore.sh"_s);
         ScriviFile(
@@ -240,16 +241,19 @@ private slots:
         }
         QCOMPARE(ordine, (QStringList{u"Committente"_s, u"schema"_s, u"Comune"_s, u"schema"_s}));
         QFile::remove(PercorsoDocumentoUnito());
-        qputenv("TMPDIR", tmpOriginale);
+        qputenv("XDG_RUNTIME_DIR", tmpOriginale);
     }
 
     void fileCollegatoNonPdfNominato()
     {
         TProvaFrame p;
         p.f->PrimaDiStampare = nullptr; // the checks before a print are tested with them
-        const QString finto = cartella->filePath(u"appunti.pdf"_s);
-        ScriviFile(finto, "solo testo");
-        QVERIFY(p.f->Pagelink->DropFileTarget1Drop({finto}));
+        // A drop refuses such a file now; an older document may still hold one.
+        TTabella& link = p.d().Link;
+        link.Append();
+        link.FieldByName(u"Link"_s).SetAsString(u"APPUNTI.PDF"_s);
+        link.FieldByName(u"Contenuto"_s).SetAsBytes("solo testo");
+        link.Post();
         RispondiDialogo({});
         p.f->FileStampa->trigger();
         QCOMPARE(reg->errori.size(), 1);

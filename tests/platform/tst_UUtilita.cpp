@@ -1,4 +1,5 @@
 #include "platform/EErrore.h"
+#include "platform/UCartellaPrivata.h"
 #include "platform/UUtilita.h"
 
 #include <QDir>
@@ -100,7 +101,8 @@ private slots:
             QVERIFY2(!nomi.contains(nome), qPrintable(nome));
             nomi.insert(nome);
             const QFileInfo fi(nome);
-            QCOMPARE(fi.absolutePath(), QFileInfo(CartellaTemporanea()).absoluteFilePath());
+            // In the private folder, never the shared one.
+            QCOMPARE(fi.absolutePath(), QFileInfo(CartellaPrivata()).absoluteFilePath());
             QVERIFY(fi.fileName().startsWith(u'~'));
             QVERIFY(fi.fileName().endsWith(suffisso));
             // The reservation exists and is empty; the name itself is free

@@ -3,6 +3,7 @@
 #include "model/UDati.h"
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
+#include "platform/UCartellaPrivata.h"
 #include "print/TReport.h"
 #include "print/UStampa.h"
 
@@ -43,13 +44,27 @@ struct TRisultato
 {
     QStringList pagine;            // text of every page of the joined document
     QStringList temporaneiDurante; // files of the temporary folder while it is shown
+    QStringList nonPrivati;        // of those, the ones not 0600 (and the folder when not 0700)
     QStringList messaggi;
     QString percorso;
 };
 
 QStringList FileTemporanei()
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(CartellaPrivata()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Files of the private folder that another user could read.
+QStringList NonPrivati()
+{
+    QStringList aperti;
+    const QDir cartella(CartellaPrivata());
+    if ((QFileInfo(cartella.path()).permissions() & 0x0FF) != 0)
+        aperti << cartella.path();
+    for (const QFileInfo& f : cartella.entryInfoList(QDir::Files | QDir::Hidden))
+        if (f.permissions() != (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser))
+            aperti << f.fileName();
+    return aperti;
 }
 
 // Text inside a box of the page, in millimetres from the page's top left corner.
@@ -64,6 +79,7 @@ TRisultato Stampa(TDati& dati, const QStringList& copie, QStringList* copiaPer =
     TRisultato r;
     TStampa stampa(dati, {[&](const QString& t) { r.messaggi << t; }, [&](const QString& unito) {
                               r.temporaneiDurante = FileTemporanei();
+                              r.nonPrivati = NonPrivati();
                               std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(unito);
                               if (!doc)
                                   return;
@@ -145,7 +161,7 @@ private slots:
 // Only what a print writes is removed: the test may not own the whole folder.
 void TestStampa::init()
 {
-    QDir cartella(QDir::tempPath());
+    QDir cartella(CartellaPrivata());
     for (const QString& f : cartella.entryList({u"~*"_s, u"QUARVOATTESTA.PDF"_s}, QDir::Files | QDir::Hidden))
         cartella.remove(f);
 }
@@ -180,9 +196,11 @@ void TestStampa::copieEFileCollegati()
         QVERIFY(r.pagine[c * perCopia + perCopia - 1].contains(kSchema));
         QCOMPARE(Conta(r.pagine.mid(c * perCopia, perCopia), kSchema), 1);
     }
-    QCOMPARE(r.percorso, QDir::tempPath() + u"/QUARVOATTESTA.PDF"_s);
-    // While shown: the joined document, one report and one linked file per copy, each with its reservation.
+    QCOMPARE(r.percorso, qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/quarvo-attesta/QUARVOATTESTA.PDF"_s);
+    // While shown: the joined document, one report and one linked file per copy, each with its reservation,
+    // every one 0600 in the 0700 folder.
     QCOMPARE(r.temporaneiDurante.size(), 1 + 4 * attese.size());
+    QCOMPARE(r.nonPrivati, QStringList());
     QCOMPARE(FileTemporanei(), QStringList{u"QUARVOATTESTA.PDF"_s});
     QCOMPARE(Impronta(dati->PercorsoDefault()), difetti);
     QVERIFY(!dati->PrintAttesta.Active());
@@ -419,7 +437,7 @@ void TestStampa::fileCollegatoRovinato()
     dati->Link.FieldByName(u"Contenuto"_s).SetAsBytes(contenuto);
     dati->Link.Post();
     {
-        QFile vecchio(QDir::tempPath() + u"/QUARVOATTESTA.PDF"_s);
+        QFile vecchio(CartellaPrivata() + u"/QUARVOATTESTA.PDF"_s);
         QVERIFY(vecchio.open(QIODevice::WriteOnly));
         vecchio.write("%PDF-1.4 stampa precedente");
     }
@@ -458,21 +476,21 @@ void TestStampa::cartellaConSpazi()
 {
     auto dati = ApriEsempio();
     QVERIFY(dati);
-    const QByteArray prima = qgetenv("TMPDIR");
+    const QByteArray prima = qgetenv("XDG_RUNTIME_DIR");
     const QString cartella = QDir::tempPath() + u"/Documenti e impostazioni/Temp"_s;
     QVERIFY(QDir().mkpath(cartella));
-    qputenv("TMPDIR", QFile::encodeName(cartella));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cartella));
     TRisultato r;
     try {
         r = Stampa(*dati, {u"ASL"_s});
     } catch (...) {
-        qputenv("TMPDIR", prima);
+        qputenv("XDG_RUNTIME_DIR", prima);
         throw;
     }
-    qputenv("TMPDIR", prima);
-    QCOMPARE(r.percorso, cartella + u"/QUARVOATTESTA.PDF"_s);
+    qputenv("XDG_RUNTIME_DIR", prima);
+    QCOMPARE(r.percorso, cartella + u"/quarvo-attesta/QUARVOATTESTA.PDF"_s);
     QVERIFY(r.pagine.size() > 2);
-    QCOMPARE(QDir(cartella).entryList(QDir::Files), QStringList{u"QUARVOATTESTA.PDF"_s});
+    QCOMPARE(QDir(cartella + u"/quarvo-attesta"_s).entryList(QDir::Files), QStringList{u"QUARVOATTESTA.PDF"_s});
 }
 
 QTEST_MAIN(TestStampa)

@@ -11,6 +11,7 @@
 #include <poppler-qt6.h>
 
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
 using namespace Qt::StringLiterals;
@@ -134,7 +135,10 @@ void TestUnione::uscitaNonScrivibile()
     QVERIFY_THROWS_EXCEPTION(EErrore, UnisciPdf({}, cartella.filePath(u"x.pdf"_s)));
 }
 
-// Joining onto the first piece keeps its PDF/A metadata and output intent.
+// Joining onto the first piece keeps its PDF/A metadata and output intent;
+// the author is written in the information dictionary and, alike, in the
+// XMP metadata (PDF/A wants them to agree), which stays unfiltered. The
+// joined file is this user's only.
 void TestUnione::primoPezzoPdfA()
 {
     QTemporaryDir cartella;
@@ -149,6 +153,26 @@ void TestUnione::primoPezzoPdfA()
     QVERIFY(radice.hasKey("/Metadata"));
     QVERIFY(radice.hasKey("/OutputIntents"));
     QCOMPARE(TestiPagine(unito).size(), 3);
+
+    QPDFObjectHandle metadati = radice.getKey("/Metadata");
+    QVERIFY(!metadati.getDict().hasKey("/Filter"));
+    const std::shared_ptr<Buffer> b = metadati.getStreamData(qpdf_dl_all);
+    const QString xmp = QString::fromUtf8(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
+    QVERIFY2(xmp.contains(u"<dc:creator><rdf:Seq><rdf:li>QuarvoAttesta</rdf:li></rdf:Seq></dc:creator>"_s),
+             qPrintable(xmp));
+    QVERIFY(xmp.contains(u"pdfaid:part"_s));
+    QCOMPARE(xmp.count(u"<dc:creator>"_s), 1);
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(unito);
+    QVERIFY(doc);
+    QCOMPARE(doc->info(u"Author"_s), u"QuarvoAttesta"_s);
+    QCOMPARE(QFile::permissions(unito), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // A piece without XMP (not PDF/A): the author in the dictionary only.
+    const QString semplice = cartella.filePath(u"semplice.pdf"_s);
+    UnisciPdf({{collegato, u"SCHEMA.PDF"_s}}, semplice);
+    doc = Poppler::Document::load(semplice);
+    QVERIFY(doc);
+    QCOMPARE(doc->info(u"Author"_s), u"QuarvoAttesta"_s);
 }
 
 QTEST_MAIN(TestUnione)

@@ -162,7 +162,7 @@ xdotool windowactivate --sync "$A"
 tasto Next
 tasto Next
 foto 4-anteprima-pagina-3
-pezzi=$(ls -A "$TMPDIR" | wc -l)
+pezzi=$(ls -A "$XDG_RUNTIME_DIR/quarvo-attesta" | wc -l)
 nota "file temporanei con l'anteprima aperta: $pezzi"
 tasto ctrl+s
 nel_dialogo "Salva PDF" ""
@@ -185,7 +185,7 @@ else
     nota "il PDF salvato manca"
     esito=1
 fi
-rimasti=$(ls -A "$TMPDIR")
+rimasti=$(ls -A "$XDG_RUNTIME_DIR/quarvo-attesta")
 nota "cartella temporanea dopo la chiusura dell'anteprima: $rimasti"
 [ "$rimasti" = "QUARVOATTESTA.PDF" ] || esito=1
 exit $esito
