@@ -26,7 +26,8 @@ bersagli=$*
 if [ -z "$bersagli" ]; then
     bersagli=$(ls fuzz/fuzz_*.cpp | sed 's|fuzz/fuzz_||; s|\.cpp$||')
 fi
-cmake --build "$B" --target $(for t in $bersagli; do printf 'fuzz_%s ' "$t"; done)
+# The helper too: the .xls target reads through it, as the program does.
+cmake --build "$B" --target attesta-aiuto $(for t in $bersagli; do printf 'fuzz_%s ' "$t"; done)
 
 # Each run gets folders of its own, as the tests do.
 lavoro=$(mktemp -d "${TMPDIR:-/tmp}/attesta-fuzz.XXXXXX")
@@ -35,7 +36,8 @@ mkdir -p "$lavoro/home" "$lavoro/config" "$lavoro/programma" "$lavoro/tmp" "$lav
 chmod 700 "$lavoro/run"
 cp -R data/. "$lavoro/programma/"
 export HOME="$lavoro/home" XDG_CONFIG_HOME="$lavoro/config" ATTESTA_PROGRAM_DIR="$lavoro/programma" \
-    TMPDIR="$lavoro/tmp" XDG_RUNTIME_DIR="$lavoro/run" QT_QPA_PLATFORM=offscreen ATTESTA_PDF_VIEWER=
+    TMPDIR="$lavoro/tmp" XDG_RUNTIME_DIR="$lavoro/run" QT_QPA_PLATFORM=offscreen ATTESTA_PDF_VIEWER= \
+    ATTESTA_AIUTO="$PWD/$B/bin/attesta-aiuto"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 esito=0
