@@ -196,8 +196,10 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
                     [this](const QString& percorso) { m_recenti->Aggiungi(percorso); });
             frame->ApertoAltrove = [this, frame](const QString& percorso, bool mostra) {
                 TFrameDocumento* altro = FrameDelFile(percorso, frame);
-                if (altro && mostra)
+                if (altro && mostra) {
                     MostraFrame(altro);
+                    m_recenti->Aggiungi(altro->NomeFile());
+                }
                 return altro != nullptr;
             };
             const int indice = m_dichiarazioni->addTab(nuova, frame->NomeFile());
@@ -259,6 +261,7 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
     // One tab per file: two would overwrite each other's work.
     if (TFrameDocumento* aperto = FrameDelFile(percorso)) {
         MostraFrame(aperto);
+        m_recenti->Aggiungi(aperto->NomeFile()); // used again: first in the list
         return true;
     }
     bool aperto = false;

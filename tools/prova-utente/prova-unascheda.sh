@@ -31,9 +31,14 @@ prova_utente_nuovo
 esito=0
 ok() { nota "OK: $*"; }
 difetto() { nota "DIFETTO: $*"; esito=1; }
-# The title of the window in front says which document is shown.
+# The title of the active window says which document is in front.
 davanti() {
-    if attendi "$1 – Quarvo Attesta" 10 >/dev/null; then ok "$2"; else difetto "$2: non davanti"; fi
+    for _ in $(seq 20); do
+        t=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
+        [ "$t" = "$1 – Quarvo Attesta" ] && { ok "$2"; return; }
+        sleep 0.5
+    done
+    difetto "$2: davanti c'è «$t»"
 }
 # The program's windows (main and floating) and the documents it shows.
 finestre() { xdotool search --onlyvisible --name " – Quarvo Attesta\$" 2>/dev/null | wc -l; }
@@ -75,7 +80,8 @@ sleep 0.5
 tasto r
 sleep 0.5
 foto 3-documenti-recenti
-# The newest first: Altro.DTP is 1, Pratica1.DTP 2.
+# The newest first: Altro.DTP is 1, Pratica1.DTP 2 (a document brought to
+# the front by an open counts as used).
 tasto 2
 sleep 1.5
 davanti "Pratica1.DTP" "i documenti recenti portano davanti la scheda già aperta"
