@@ -133,27 +133,8 @@ void TAutosalvataggio::Rilascia()
 
 TFrameDocumento* TAutosalvataggio::ApriNelleSchede(const TVoceRipristino& voce)
 {
-    if (!m_principale)
-        return nullptr;
-    TFMainAttesta& w = *m_principale;
-    QTabWidget* pager = w.Dichiarazioni();
-    // A new document nobody has touched gives its tab, as an open does.
-    TFrameDocumento* frame = TFMainAttesta::FindFrame(pager, pager->currentIndex());
-    QWidget* nuova = nullptr;
-    if (!frame || !frame->Intatto()) {
-        nuova = w.DichiarazioniInsertPage();
-        frame = nuova ? TFMainAttesta::FindFrame(pager, pager->indexOf(nuova)) : nullptr;
-        if (!frame)
-            return nullptr;
-    }
-    bool aperto = false;
-    EseguiProteggendo([&] { aperto = frame->ApriRipristino(voce.Copia, voce.Nome); }, &w);
-    if (!aperto) {
-        if (nuova)
-            w.DichiarazioniClosePage(pager->indexOf(nuova));
-        return nullptr;
-    }
-    return frame;
+    // The main window keeps one tab per file.
+    return m_principale ? m_principale->ApriRipristino(voce.Copia, voce.Nome) : nullptr;
 }
 
 void TAutosalvataggio::OffriRipristino()

@@ -44,6 +44,12 @@ public:
     // the open's own message, when the copy could not be read.
     virtual bool ApriRipristino(const QString& copia, const QString& nome) = 0;
 
+    // Set by the window that holds the tab: whether another tab of the
+    // program (docked or floating) shows the file `percorso`, the same file
+    // whatever path names it; with `mostra`, that tab comes to the front.
+    // The frame's own open and "Salva come" ask it: one tab per file.
+    std::function<bool(const QString& percorso, bool mostra)> ApertoAltrove;
+
 signals:
     // The document's file name changed: the tab caption follows it.
     void NomeFileCambiato(const QString& nome);

@@ -6,11 +6,15 @@
 #include "app/TFinestraFlottante.h"
 #include "app/UIstanza.h"
 #include "app/UMessaggi.h"
+#include "docfile/TDocumento.h"
 #include "platform/EErrore.h"
 #include "platform/TFinestraMessaggi.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStackedWidget>
@@ -18,6 +22,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +41,21 @@ void InstallaItaliano()
         QCoreApplication::installTranslator(italiano);
     else
         delete italiano;
+}
+
+// Whether two paths name one file: the same device and inode when both
+// exist (relative paths, symbolic and hard links), else the same absolute
+// path (a file that is gone still names the tab that showed it).
+bool StessoFile(const QString& a, const QString& b)
+{
+    struct stat sa{}, sb{};
+    const bool ea = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool eb = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // The pager that shows `pagina`, docked or floating.
@@ -174,6 +194,14 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
             connect(frame, &TFrameDocumento::ModificatoCambiato, nuova, aggiorna);
             connect(frame, &TFrameDocumento::FileUsato, this,
                     [this](const QString& percorso) { m_recenti->Aggiungi(percorso); });
+            frame->ApertoAltrove = [this, frame](const QString& percorso, bool mostra) {
+                TFrameDocumento* altro = FrameDelFile(percorso, frame);
+                if (altro && mostra) {
+                    MostraFrame(altro);
+                    m_recenti->Aggiungi(altro->NomeFile());
+                }
+                return altro != nullptr;
+            };
             const int indice = m_dichiarazioni->addTab(nuova, frame->NomeFile());
             m_dichiarazioni->setCurrentIndex(indice);
             AggiornaScheda(m_dichiarazioni, nuova);
@@ -187,8 +215,55 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
     return nuova;
 }
 
+QList<TFrameDocumento*> TFMainAttesta::Frames() const
+{
+    QList<TFrameDocumento*> frames;
+    for (int i = 0; i < m_dichiarazioni->count(); ++i)
+        if (TFrameDocumento* f = FindFrame(m_dichiarazioni, i))
+            frames << f;
+    for (TFinestraFlottante* finestra : FinestreFlottanti())
+        if (TFrameDocumento* f = FindFrame(finestra->Pager(), 0))
+            frames << f;
+    return frames;
+}
+
+TFrameDocumento* TFMainAttesta::FrameDelFile(const QString& percorso, const TFrameDocumento* escluso) const
+{
+    if (percorso.isEmpty() || percorso == TDocumento::SenzaNome)
+        return nullptr;
+    for (TFrameDocumento* f : Frames()) {
+        const QString nome = f->NomeFile();
+        if (f != escluso && nome != TDocumento::SenzaNome && StessoFile(nome, percorso))
+            return f;
+    }
+    return nullptr;
+}
+
+void TFMainAttesta::MostraFrame(TFrameDocumento* frame, bool primoPiano)
+{
+    QWidget* pagina = frame ? frame->parentWidget() : nullptr;
+    QTabWidget* pager = PagerDi(pagina);
+    if (!pager)
+        return;
+    pager->setCurrentWidget(pagina);
+    if (!primoPiano)
+        return;
+    QWidget* finestra = pager->window();
+    if (finestra->isMinimized() || finestra->isHidden())
+        finestra->showNormal();
+    finestra->raise();
+    finestra->activateWindow();
+    frame->setFocus(Qt::OtherFocusReason);
+}
+
 bool TFMainAttesta::ApriDocumento(const QString& percorso)
 {
+    // One tab per file: two would overwrite each other's work.
+    if (TFrameDocumento* aperto = FrameDelFile(percorso)) {
+        MostraFrame(aperto);
+        m_recenti->Aggiungi(aperto->NomeFile()); // used again: first in the list
+        return true;
+    }
     bool aperto = false;
     TFrameDocumento* attivo = FindFrame(m_dichiarazioni, m_dichiarazioni->currentIndex());
     if (attivo && attivo->Intatto()) {
@@ -207,11 +282,51 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
     return aperto;
 }
 
+TFrameDocumento* TFMainAttesta::ApriRipristino(const QString& copia, const QString& nome)
+{
+    const bool haNome = nome != TDocumento::SenzaNome && QFileInfo(nome).isAbsolute();
+    TFrameDocumento* frame = haNome ? FrameDelFile(nome) : nullptr;
+    QWidget* nuova = nullptr;
+    if (frame && frame->Modificato()) {
+        // Neither version may be lost: the copy waits for the next start.
+        MostraFrame(frame, false);
+        MostraMessaggio(u"Il documento \"%1\" è già aperto con modifiche non salvate: la copia di ripristino "
+                        u"resta per il prossimo avvio."_s.arg(QDir::toNativeSeparators(nome)),
+                        this);
+        return nullptr;
+    }
+    // The tab that shows the file takes the copy in its place; else a new
+    // document nobody has touched gives its tab, as an open does.
+    if (!frame) {
+        frame = FrameAttivo();
+        if (!frame || !frame->Intatto()) {
+            nuova = DichiarazioniInsertPage();
+            frame = nuova ? FindFrame(m_dichiarazioni, m_dichiarazioni->indexOf(nuova)) : nullptr;
+            if (!frame)
+                return nullptr;
+        }
+    }
+    bool aperto = false;
+    EseguiProteggendo([&] { aperto = frame->ApriRipristino(copia, nome); }, this);
+    if (!aperto) {
+        if (nuova)
+            DichiarazioniClosePage(m_dichiarazioni->indexOf(nuova));
+        return nullptr;
+    }
+    // The recovery dialog stays in front until the user closes it.
+    MostraFrame(frame, false);
+    return frame;
+}
+
 void TFMainAttesta::ApriDocumenti(const QStringList& percorsi)
 {
     for (const QString& percorso : percorsi)
         ApriDocumento(percorso);
     PortaInPrimoPiano();
+    // The last file asked for may be in a floating window: that one in front.
+    TFrameDocumento* ultimo = percorsi.isEmpty() ? nullptr : FrameDelFile(percorsi.last());
+    if (ultimo && PagerDi(ultimo->parentWidget()) != m_dichiarazioni)
+        MostraFrame(ultimo);
 }
 
 TFrameDocumento* TFMainAttesta::FindFrame(QTabWidget* pager, int indice)

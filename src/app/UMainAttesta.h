@@ -47,9 +47,24 @@ public:
     // active. Returns the page, or null when the document could not be made.
     QWidget* DichiarazioniInsertPage(QWidget* pagina = nullptr);
     // Opens `percorso` in a tab of its own (in the active tab when that
-    // holds a new document nobody has touched). False when the file could
+    // holds a new document nobody has touched). A file that a tab already
+    // shows brings that tab to the front instead. False when the file could
     // not be read: the open has shown why and no tab is left behind.
     bool ApriDocumento(const QString& percorso);
+    // Opens the recovery copy `copia` of the document `nome` (its file, or
+    // "Senza Nome") in a tab, marked modified: the tab that shows that file
+    // when it has no changes of its own, the untouched new tab, or a new
+    // one. Null, after a message, when it could not.
+    TFrameDocumento* ApriRipristino(const QString& copia, const QString& nome);
+    // Every document frame, docked tabs first, then floating windows.
+    QList<TFrameDocumento*> Frames() const;
+    // The frame (docked or floating, other than `escluso`) whose document is
+    // the file `percorso`: the same device and inode, so a relative path, a
+    // symbolic or a hard link name it too. Null when none.
+    TFrameDocumento* FrameDelFile(const QString& percorso, const TFrameDocumento* escluso = nullptr) const;
+    // Makes the tab of `frame` the current one of its pager and, with
+    // `primoPiano`, brings its window (floating, or the main one) to the front.
+    void MostraFrame(TFrameDocumento* frame, bool primoPiano = true);
     // Opens each file in turn, then brings the window to the front.
     void ApriDocumenti(const QStringList& percorsi);
     // Files to open at the first show, in place of the new document.

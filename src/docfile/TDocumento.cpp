@@ -67,7 +67,32 @@ private:
 
 namespace {
 
-void Scrivi(QSaveFile& f, const QByteArray& testo)
+// Hands every byte to the file and to the SHA-256 of what the file will
+// hold, so the document knows its file without reading it back.
+class TScritturaConImpronta : public QIODevice
+{
+public:
+    explicit TScritturaConImpronta(QSaveFile& f) : m_f(f) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QByteArray Sha256() { return m_sha.Risultato(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* dati, qint64 n) override
+    {
+        if (m_f.write(dati, n) != n) {
+            setErrorString(m_f.errorString());
+            return -1;
+        }
+        m_sha.Aggiungi(QByteArrayView(dati, n));
+        return n;
+    }
+
+private:
+    QSaveFile& m_f;
+    TSha256 m_sha;
+};
+
+void Scrivi(QIODevice& f, const QByteArray& testo)
 {
     if (f.write(testo) != testo.size())
         throw EErrore(f.errorString());
@@ -156,6 +181,16 @@ bool TDocumento::SalvataggioPerdeDati(const QString& percorso) const
     return m_apertoInParte && HaNome() && QFileInfo(percorso) == QFileInfo(m_nomeFile);
 }
 
+bool TDocumento::CambiatoSulDisco()
+{
+    return HaNome() && m_impronta.Cambiato(m_nomeFile);
+}
+
+void TDocumento::RicordaFileSulDisco()
+{
+    m_impronta = HaNome() ? TImprontaFile::DelFile(m_nomeFile) : TImprontaFile();
+}
+
 void TDocumento::CaricaLogoPredefinito()
 {
     QFile logo(FileProgrammaDaLeggere(CartellaProgramma(), u"Logo_QuarvoAttesta.bmp"_s));
@@ -210,24 +245,25 @@ void TDocumento::Salva(const QString& percorso, bool aggiornaStato)
     QSaveFile f(percorso);
     if (!f.open(QIODevice::WriteOnly))
         throw EErrore(u"Impossibile salvare il file \"%1\": %2"_s.arg(percorso, f.errorString()));
+    TScritturaConImpronta uscita(f);
     try {
-        Scrivi(f, R"(<?xml version="1.0" encoding="UTF-8"?>)" "<Quarvo_Attesta>");
+        Scrivi(uscita, R"(<?xml version="1.0" encoding="UTF-8"?>)" "<Quarvo_Attesta>");
         for (const TElementoDocumento& e : Elementi()) {
             TTabella& t = m_dati.get()->*e.tabella;
             if (t.Modificabile())
                 t.Post();
             if (t.Active())
                 t.First();
-            Scrivi(f, QByteArray("<") + e.elemento + ">");
+            Scrivi(uscita, QByteArray("<") + e.elemento + ">");
             TXMLDataset w;
             w.DataSet = &t;
             w.WantXMLHeader = false;
             w.Utf8 = true;
-            w.SaveToStream(&f);
-            Scrivi(f, QByteArray("</") + e.elemento + ">");
+            w.SaveToStream(&uscita);
+            Scrivi(uscita, QByteArray("</") + e.elemento + ">");
             progresso.Avanza();
         }
-        Scrivi(f, "</Quarvo_Attesta>");
+        Scrivi(uscita, "</Quarvo_Attesta>");
     } catch (const EErrore&) {
         const bool scrittura = f.error() != QFileDevice::NoError;
         const QString motivo = f.errorString();
@@ -244,6 +280,10 @@ void TDocumento::Salva(const QString& percorso, bool aggiornaStato)
     TieniCopiaPrecedente(percorso);
     if (!ConfermaSalvataggio(f))
         throw EErrore(u"Impossibile salvare il file \"%1\": %2"_s.arg(percorso, f.errorString()));
+    if (aggiornaStato || percorso == m_nomeFile) {
+        m_impronta = TImprontaFile::Metadati(percorso);
+        m_impronta.SetSha256(uscita.Sha256());
+    }
     if (aggiornaStato) {
         m_apertoInParte = false;
         SetNomeFile(percorso);
@@ -254,19 +294,27 @@ void TDocumento::Salva(const QString& percorso, bool aggiornaStato)
 TDocumento::TEsito TDocumento::Apri(const QString& percorso)
 {
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
+    // The times before the read: a write that comes after them changes them.
+    TImprontaFile impronta = TImprontaFile::Metadati(percorso);
     TFileInMemoria file;
     if (!file.Leggi(percorso))
-        return Carica(nullptr, 0, percorso, progresso);
-    return Carica(file.Dati(), file.Dimensione(), percorso, progresso);
+        return Carica(nullptr, 0, percorso, progresso, {});
+    // Hashed before the parser works on the text in place.
+    TSha256 sha;
+    sha.Aggiungi(QByteArrayView(file.Dati(), qsizetype(file.Dimensione())));
+    impronta.SetSha256(sha.Risultato());
+    return Carica(file.Dati(), file.Dimensione(), percorso, progresso, impronta);
 }
 
 TDocumento::TEsito TDocumento::ApriDati(QByteArray testo, const QString& percorso)
 {
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
-    return Carica(testo.data(), std::size_t(testo.size()), percorso, progresso);
+    // Text that did not come from the disk says nothing of the file.
+    return Carica(testo.data(), std::size_t(testo.size()), percorso, progresso, {});
 }
 
-TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso)
+TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
+                                     const TImprontaFile& impronta)
 {
     // Parsed in place; the big linked files are decoded apart, not parsed.
     TDocumentoXml doc;
@@ -280,16 +328,26 @@ TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString&
     // other messages.
     d.AzzeraAvvisi();
     d.SetRaccogliAvvisi(true);
-    struct TFineRaccolta
+    // Records read from a file are not the user's own posts: the firm's
+    // data of a colleague's document never become this installer's defaults.
+    const bool defaultSoloLettura = d.DefaultSoloLettura();
+    d.SetDefaultSoloLettura(true);
+    struct TFineCaricamento
     {
         TDati& d;
-        ~TFineRaccolta() { d.SetRaccogliAvvisi(false); }
-    } fine{d};
+        bool defaultSoloLettura;
+        ~TFineCaricamento()
+        {
+            d.SetRaccogliAvvisi(false);
+            d.SetDefaultSoloLettura(defaultSoloLettura);
+        }
+    } fine{d, defaultSoloLettura};
     if (!leggibile) {
         Segnala(FormatoNonValido);
         for (TTabella* t : Tabelle())
             Svuota(*t);
         m_apertoInParte = false;
+        m_impronta = {};
         SetNomeFile(SenzaNome);
         SetModificato(false);
         return TEsito::NonValido;
@@ -322,6 +380,7 @@ TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString&
     for (const QString& avviso : d.Avvisi())
         Segnala(avviso);
     m_apertoInParte = !tutte;
+    m_impronta = impronta;
     SetNomeFile(percorso);
     SetModificato(false);
     return tutte ? TEsito::Caricato : TEsito::CaricatoInParte;

@@ -5,6 +5,7 @@
 // element of "Quarvo_Attesta"). No widgets: whoever shows the document (the
 // frame, attesta-cli, a test) passes in the progress, the messages and the
 // page rules of an open, and listens to the signals.
+#include "docfile/TImprontaFile.h"
 #include "model/IFrameAttesta.h"
 #include "model/UDati.h"
 
@@ -58,6 +59,15 @@ public:
     // only in part.
     bool SalvataggioPerdeDati(const QString& percorso) const;
 
+    // Another program changed the file named NomeFile since this document
+    // last read it or wrote it (size, times and SHA-256 of the content are
+    // kept for that). A file that is gone, or never read, counts as
+    // unchanged: writing there overwrites nobody's work.
+    bool CambiatoSulDisco();
+    // Takes the file named NomeFile, as it is on disk now, as the one this
+    // document stands for (a recovered copy that replaces its original).
+    void RicordaFileSulDisco();
+
     // A new document's logo: "Logo_QuarvoAttesta.bmp" of the program folder
     // with the fit option of the defaults file; a picture that cannot be read
     // leaves the cover without a logo. Leaves the document unmodified.
@@ -101,13 +111,15 @@ private:
     bool PaginaRispondenzaPeritoVisibile() const override { return m_perito; }
     bool PaginaRispondenzaIngVisibile() const override { return m_ing; }
     void Collega();
-    TEsito Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso);
+    TEsito Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
+                  const TImprontaFile& impronta);
     void Segnala(const QString& testo);
     void PagineDalFrontespizio();
 
     std::unique_ptr<TDati> m_dati;
     QString m_nomeFile = SenzaNome;
     bool m_apertoInParte = false;
+    TImprontaFile m_impronta; // the file as last read or written
     bool m_perito = false;
     bool m_ing = false;
 };

@@ -55,8 +55,8 @@ TDialogoDitta::TDialogoDitta(QString lettura, QString scrittura, QWidget* parent
     Riempi(ui->CampiPerito, DI::SezioneRispondenzaPerito.toString());
     Riempi(ui->CampiIng, DI::SezioneRispondenzaIng.toString());
     ui->cbAggiorna->setChecked(DI::LeggiAggiornaDitta(m_lettura));
-    ui->cbAggiorna->setToolTip(u"Se la casella è spenta, i dati restano quelli scritti qui anche quando si "
-                               u"apre o si conferma una dichiarazione di un'altra ditta."_s);
+    ui->cbAggiorna->setToolTip(u"Se la casella è accesa, confermando una dichiarazione con dati della ditta diversi "
+                               u"questi diventano i dati proposti. Aprire un documento non li cambia mai."_s);
     connect(ui->Pulsanti, &QDialogButtonBox::accepted, this, &TDialogoDitta::accept);
     connect(ui->Pulsanti, &QDialogButtonBox::rejected, this, &TDialogoDitta::reject);
 }

@@ -1,6 +1,7 @@
 // Save, save as and open from the frame: dialogs, progress window, messages.
 #include "editor/UFrameAttesta.h"
 
+#include "app/UDomandaFileCambiato.h"
 #include "app/UDomandaInUso.h"
 #include "app/UMessaggi.h"
 #include "app/UPreferenze.h"
@@ -102,6 +103,18 @@ bool TFrameAttesta::FileSalvaExecute()
                                      u"dell'altro. Salvare ora?"_s.arg(altro->Descrizione()),
                                      TRisposta::No, this) != TRisposta::Si)
             return false;
+        // Another program's changes since the open are not overwritten
+        // without the user's word ("Salva come..." keeps both).
+        if (m_documento->CambiatoSulDisco()) {
+            switch (DomandaFileCambiato(NomeFile(), this)) {
+            case TSceltaFileCambiato::Sovrascrivi:
+                break;
+            case TSceltaFileCambiato::SalvaCome:
+                return FileSalvaComeExecute();
+            case TSceltaFileCambiato::Annulla:
+                return false;
+            }
+        }
         // A file that was read only in part keeps what could not be read
         // unless the user agrees to lose it; otherwise a new name is asked.
         if (!ConfermaSovrascritturaParziale(NomeFile()))
@@ -127,6 +140,13 @@ bool TFrameAttesta::FileSalvaComeExecute()
 
 bool TFrameAttesta::SalvaConNome(const QString& percorso)
 {
+    // Two tabs on one file would overwrite each other's work.
+    if (ApertoAltrove && ApertoAltrove(percorso, false)) {
+        MostraMessaggio(u"Il file \"%1\" è aperto in un'altra scheda: sceglierne un altro o chiudere prima "
+                        u"quella scheda."_s.arg(QDir::toNativeSeparators(percorso)),
+                        this);
+        return false;
+    }
     if (!ConfermaSovrascritturaParziale(percorso))
         return false;
     // A file another user has open is theirs to save.
@@ -169,6 +189,10 @@ bool TFrameAttesta::FileApriExecute()
     OpenDialog.NomeFile.clear();
     const QString percorso = Scegli(OpenDialog);
     if (percorso.isEmpty())
+        return false;
+    // A file another tab shows comes to the front there: one tab per file.
+    // Nothing is opened in this tab then.
+    if (ApertoAltrove && ApertoAltrove(percorso, true))
         return false;
     return Apri(percorso);
 }
@@ -233,8 +257,10 @@ bool TFrameAttesta::ApriRipristino(const QString& copia, const QString& nome)
     bool solaLettura = false;
     if ((haNome && !BloccaPerApertura(nome, blocco, solaLettura)) || !Leggi(copia))
         return false;
-    // The copy stands for the user's file: "Salva" writes there.
+    // The copy stands for the user's file: "Salva" writes there, and asks
+    // first if another program changes that file from now on.
     m_documento->SetNomeFile(haNome ? nome : TDocumento::SenzaNome);
+    m_documento->RicordaFileSulDisco();
     m_documento->SetModificato(true);
     m_blocco = std::move(blocco);
     SetSolaLettura(solaLettura);

@@ -70,7 +70,8 @@ public:
     QString PercorsoDefaultScrittura() const;
     void SetPercorsoDefault(const QString& percorso) { m_percorsoDefault = percorso; }
     // While true the declaration rules still read the defaults but write
-    // nothing back: inspection tools open documents without side effects.
+    // nothing back: inspection tools open documents without side effects,
+    // and every document is loaded so (only the user's own posts count).
     bool DefaultSoloLettura() const { return m_defaultSoloLettura; }
     void SetDefaultSoloLettura(bool si) { m_defaultSoloLettura = si; }
 

@@ -80,10 +80,14 @@ void Leggi(const QString& percorso, const QString& sezione, std::span<const TChi
 void Scrivi(const QString& percorso, const QString& sezione, std::span<const TChiave> chiavi, TTabella& t)
 {
     TFileIni ini(percorso);
+    // Only what differs is written: a declaration of the firm already saved
+    // leaves the file as it is, byte for byte.
+    const QString assente(1, QChar(0xFFFF));
     for (const TChiave& c : chiavi) {
         TCampo campo = t.FieldByName(c.campo.toString());
         const QString valore = c.booleano ? TestoBooleano(campo.AsBoolean()) : campo.AsString();
-        ini.ScriviStringaOErrore(sezione, c.chiave.toString(), valore);
+        if (ini.LeggiStringa(sezione, c.chiave.toString(), assente) != valore)
+            ini.ScriviStringaOErrore(sezione, c.chiave.toString(), valore);
     }
 }
 

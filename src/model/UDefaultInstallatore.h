@@ -20,8 +20,9 @@ inline constexpr QStringView SezioneOpzioni = u"Opzioni";
 // the file's order; a missing key gives its default.
 void LeggiAttesta(const QString& percorso, TTabella& attesta);
 // Writes the company fields of TAttesta's current record into section
-// Attesta; raises "Unable to write to <path>" at the first failing key, the
-// keys before it keep their new values.
+// Attesta, only the keys whose value differs (the same data leave the file
+// untouched); raises "Unable to write to <path>" at the first failing key,
+// the keys before it keep their new values.
 void ScriviAttesta(const QString& percorso, TTabella& attesta);
 
 // The same for TRispondenza and one of its two sections.
@@ -32,9 +33,10 @@ void ScriviRispondenza(const QString& percorso, const QString& sezione, TTabella
 bool LeggiAdattaLogo(const QString& percorso);
 void ScriviAdattaLogo(const QString& percorso, bool adatta);
 
-// Section Opzioni, key AggiornaDitta: whether posting a declaration makes
-// its company data the defaults of the next one ("S", the default) or the
-// defaults stay as the user typed them in "Dati della ditta..." ("N").
+// Section Opzioni, key AggiornaDitta: whether the user's posting of a
+// declaration makes its company data the defaults of the next one ("S", the
+// default) or the defaults stay as typed in "Dati della ditta..." ("N").
+// Loading a document never writes them, whatever the key says.
 bool LeggiAggiornaDitta(const QString& percorso);
 void ScriviAggiornaDitta(const QString& percorso, bool aggiorna);
 

@@ -1,8 +1,10 @@
-// "Dati della ditta...": the dialog writes the keys the declarations read,
-// and with its box off, opening another firm's document leaves them alone.
+// "Dati della ditta...": the dialog writes the keys the declarations read;
+// opening another firm's document never changes them, and a declaration the
+// user confirms changes them only with the dialog's box on.
 #include "UProvaFrame.h"
 #include "docfile/TDocumento.h"
 #include "editor/UDialogoDitta.h"
+#include "editor/UPaginaFrontespizio.h"
 #include "model/UDefaultInstallatore.h"
 #include "platform/TFileIni.h"
 
@@ -10,6 +12,38 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+QByteArray Contenuto(const QString& percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document of another firm, saved where no defaults file of the test is.
+QString DocumentoDiAltraDitta(const QTemporaryDir& dir)
+{
+    const QString altro = dir.filePath(u"altra ditta.DTP"_s);
+    TDocumento doc;
+    doc.Dati().SetPercorsoDefault(dir.filePath(u"altrove.ini"_s));
+    TTabella& a = doc.Dati().TAttesta;
+    a.Append();
+    a.FieldByName(u"RagioneSociale"_s).SetAsString(u"Concorrente Spa"_s);
+    a.FieldByName(u"PartitaIVA"_s).SetAsString(u"09876543210"_s);
+    a.Post();
+    TTabella& f = doc.Dati().TFrontespizio;
+    if (f.IsEmpty())
+        f.Append();
+    else if (!f.Modificabile())
+        f.Edit();
+    f.FieldByName(u"DichiarazioneDiConformita"_s).SetAsBoolean(true);
+    f.Post();
+    doc.Salva(altro, true);
+    return altro;
+}
+
+} // namespace
 
 class TestDialogoDitta : public QObject
 {
@@ -49,43 +83,89 @@ private slots:
         dati.TAttesta.Cancel();
     }
 
-    void conLaCasellaSpentaIDatiRestano_data()
+    // Another firm's document, opened without touching it, leaves the
+    // defaults file as it was, byte for byte, whatever the box says: by the
+    // data module alone, and by a tab that opens it, shows it and posts what
+    // is pending (as the exit does).
+    void aprireNonScriveIDatiDellaDitta_data()
     {
         QTest::addColumn<bool>("aggiorna");
-        QTest::newRow("accesa") << true;
-        QTest::newRow("spenta") << false;
+        QTest::addColumn<bool>("scheda");
+        QTest::newRow("casella accesa") << true << false;
+        QTest::newRow("casella spenta") << false << false;
+        QTest::newRow("casella accesa, scheda") << true << true;
     }
-    void conLaCasellaSpentaIDatiRestano()
+    void aprireNonScriveIDatiDellaDitta()
     {
         QFETCH(bool, aggiorna);
+        QFETCH(bool, scheda);
         QTemporaryDir dir;
-        const QString ini = dir.filePath(u"QuarvoAttesta.ini"_s);
-        // Another firm's document.
-        const QString altro = dir.filePath(u"altra ditta.DTP"_s);
-        {
+        const QString altro = DocumentoDiAltraDitta(dir);
+        // The defaults as the user's own hand left them (spaces, comments).
+        const QString ini = NelProgramma(u"QuarvoAttesta.ini"_s);
+        const QByteArray nostro = "; dati della mia ditta\n[Attesta]\nRagioneSociale = Elettro Srl\n"
+                                  "PartitaIVA=01234567890\n[Opzioni]\nAggiornaDitta=" +
+                                  QByteArray(aggiorna ? "S" : "N") + "\n";
+        ScriviFile(ini, nostro);
+        if (scheda) {
+            TRegistroMessaggi reg;
+            TProvaFrame p;
+            QVERIFY(p.f->Apri(altro));
+            QCOMPARE(p.d().TAttesta.FieldByName(u"RagioneSociale"_s).AsString(), u"Concorrente Spa"_s);
+            p.f->PostaModifichePendenti();
+        } else {
             TDocumento doc;
-            doc.Dati().SetPercorsoDefault(dir.filePath(u"altrove.ini"_s));
-            TTabella& a = doc.Dati().TAttesta;
-            a.Append();
-            a.FieldByName(u"RagioneSociale"_s).SetAsString(u"Concorrente Spa"_s);
-            a.Post();
-            doc.Salva(altro, true);
+            doc.Dati().SetPercorsoDefault(ini);
+            QCOMPARE(doc.Apri(altro), TDocumento::TEsito::Caricato);
         }
+        QCOMPARE(Contenuto(ini), nostro);
+        // The next new declaration starts with the user's own firm.
+        TDati dati;
+        dati.TAttesta.Append();
+        QCOMPARE(dati.TAttesta.FieldByName(u"RagioneSociale"_s).AsString(), u"Elettro Srl"_s);
+        dati.TAttesta.Cancel();
+    }
+
+    // A declaration the user confirms writes its firm's data with the box on
+    // (only when they differ), and never with it off.
+    void confermaScriveConLaCasellaAccesa_data()
+    {
+        QTest::addColumn<bool>("aggiorna");
+        QTest::addColumn<QString>("ragioneSociale");
+        QTest::addColumn<bool>("scritto");
+        QTest::newRow("accesa, dati nuovi") << true << u"Nuova Elettrica Snc"_s << true;
+        QTest::newRow("accesa, stessi dati") << true << u"Elettro Srl"_s << false;
+        QTest::newRow("spenta, dati nuovi") << false << u"Nuova Elettrica Snc"_s << false;
+    }
+    void confermaScriveConLaCasellaAccesa()
+    {
+        QFETCH(bool, aggiorna);
+        QFETCH(QString, ragioneSociale);
+        QFETCH(bool, scritto);
+        const QString ini = NelProgramma(u"QuarvoAttesta.ini"_s);
+        QFile::remove(ini);
         {
+            // The user's firm as "Dati della ditta..." writes it.
             TDialogoDitta d(ini, ini);
             qobject_cast<QLineEdit*>(d.Editore(u"Attesta"_s, u"RagioneSociale"_s))->setText(u"Elettro Srl"_s);
             d.findChild<QCheckBox*>(u"cbAggiorna"_s)->setChecked(aggiorna);
             d.Scrivi();
         }
-        QCOMPARE(DefaultInstallatore::LeggiAggiornaDitta(ini), aggiorna);
-        TDocumento doc;
-        doc.Dati().SetPercorsoDefault(ini);
-        QCOMPARE(doc.Apri(altro), TDocumento::TEsito::Caricato);
-        QCOMPARE(TFileIni(ini).LeggiStringa(u"Attesta"_s, u"RagioneSociale"_s, {}),
-                 aggiorna ? u"Concorrente Spa"_s : u"Elettro Srl"_s);
-        // The dialog opens again with the box as it was left.
-        TDialogoDitta d(ini, ini);
-        QCOMPARE(d.findChild<QCheckBox*>(u"cbAggiorna"_s)->isChecked(), aggiorna);
+        const QByteArray prima = Contenuto(ini);
+        TRegistroMessaggi reg;
+        TProvaFrame p;
+        p.f->PageFrontespizio->ui.cbDichiarazioneDiConformita->click();
+        TTabella& a = p.d().TAttesta;
+        QVERIFY(a.Modificabile());
+        QCOMPARE(a.FieldByName(u"RagioneSociale"_s).AsString(), u"Elettro Srl"_s);
+        a.FieldByName(u"RagioneSociale"_s).SetAsString(ragioneSociale);
+        p.f->PostaModifichePendenti();
+        QCOMPARE(reg.messaggi, QStringList());
+        if (scritto) {
+            QCOMPARE(TFileIni(ini).LeggiStringa(u"Attesta"_s, u"RagioneSociale"_s, {}), ragioneSociale);
+        } else {
+            QCOMPARE(Contenuto(ini), prima);
+        }
     }
 
     void fileNonScrivibile()

@@ -298,8 +298,8 @@ private slots:
     }
 
     // While a file opens, the record rules see the pages of the document
-    // being read, not those the tab showed before: its company data go to
-    // their own section of the defaults file.
+    // being read, not those the tab showed before; loading writes nothing
+    // into the defaults file, in either section.
     void aperturaConLePagineDelDocumento()
     {
         const QString ini = NelProgramma(u"QuarvoAttesta.ini"_s);
@@ -330,8 +330,9 @@ private slots:
         QFile f(ini);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray testo = f.readAll();
-        QVERIFY2(testo.contains("[RispondenzaPerito]\r\nSottoScritto=Perito Rossi\r\n"), testo.constData());
-        QVERIFY2(testo.contains("Ing Bianchi jr"), testo.constData());
+        QCOMPARE(testo, QByteArray("[RispondenzaPerito]\r\nSottoScritto=Perito Rossi\r\n[RispondenzaIng]\r\n"
+                                   "SottoScritto=Ing Bianchi\r\n"));
+        QCOMPARE(p.d().TRispondenza.FieldByName(u"Sottoscritto"_s).AsString(), u"Ing Bianchi jr"_s);
     }
 
     // An empty material note is read as "Dettagliata": choosing that
