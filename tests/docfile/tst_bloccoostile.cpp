@@ -237,6 +237,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--titolare") == 0)
         return Figlio(argv[2]);
+    QCoreApplication app(argc, argv);
     TestBloccoOstile t;
     return QTest::qExec(&t, argc, argv);
 }
