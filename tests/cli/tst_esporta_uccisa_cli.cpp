@@ -1,5 +1,6 @@
-// attesta-cli esporta killed at each of its renames (strace injects SIGKILL
-// at the Nth call): the folder holds the export before or the new one, each
+// attesta-cli esporta killed at each of its renames and links (strace
+// injects SIGKILL at the Nth call), and at the first and last removal: the
+// folder holds the export before or the new one, each
 // whole ("sha256sum -c indice.txt" passes, no file missing or left over),
 // and the next run leaves no staging folder beside it. Once with the
 // file system's exchange of two names, once without it (where renameat2
@@ -85,15 +86,15 @@ private slots:
         QCOMPARE(Esegui(esporta.first(), esporta.mid(1)), 0);
         QVERIFY(Intera(pratica));
 
-        // The renames of one run, by system call.
+        // The renames, links and removals of one run, by system call.
         const QString traccia = dir.filePath(u"traccia"_s);
         QCOMPARE(Esegui(u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, traccia, u"-e"_s,
-                                                  u"trace=rename,renameat,renameat2"_s} +
+                                                  u"trace=rename,renameat,renameat2,linkat,unlink,unlinkat,rmdir"_s} +
                                           senza + esporta),
                  0);
         QVERIFY(Intera(pratica));
         QMap<QString, int> chiamate;
-        const QRegularExpression re(u"^(?:\\d+\\s+)?(rename|renameat|renameat2)\\("_s,
+        const QRegularExpression re(u"^(?:\\d+\\s+)?(rename|renameat|renameat2|linkat|unlink|unlinkat|rmdir)\\("_s,
                                     QRegularExpression::MultilineOption);
         for (auto m = re.globalMatch(QString::fromUtf8(Leggi(traccia))); m.hasNext();)
             ++chiamate[m.next().captured(1)];
@@ -101,10 +102,18 @@ private slots:
 
         int uccisioni = 0;
         for (auto it = chiamate.cbegin(); it != chiamate.cend(); ++it) {
-            if (!scambio && it.key() == u"renameat2"_s)
-                continue; // those fail here
-            for (int n = 1; n <= it.value(); ++n) {
-                const QByteArray prima = Leggi(QDir(pratica).filePath(u"indice.txt"_s));
+            // renameat2 fails here; the links make the staging folder as with the exchange.
+            if (!scambio && (it.key() == u"renameat2"_s || it.key() == u"linkat"_s))
+                continue;
+            const bool rimozione = it.key().startsWith(u"unlink"_s);
+            for (int n = 1; n <= it.value(); n = rimozione && n < it.value() ? it.value() : n + 1) {
+                // The export before: in place, or set aside by the run killed last.
+                const QStringList primaDaParte = Avanzi(dir.path()).filter(u"~pratica"_s);
+                const QByteArray prima =
+                    Leggi(QDir(QFileInfo::exists(pratica) || primaDaParte.isEmpty()
+                                   ? pratica
+                                   : dir.filePath(primaDaParte.first()))
+                              .filePath(u"indice.txt"_s));
                 const int stato = Esegui(u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s,
                                                                   u"-e"_s,
                                                                   u"inject=%1:signal=KILL:when=%2"_s.arg(it.key())
