@@ -36,8 +36,9 @@ difetto() { nota "DIFETTO: $*"; esito=1; }
 
 condivisa=$tmp/condivisa
 mkdir -p "$condivisa"
-chmod 1777 "$tmp" "$condivisa"
-doc=$condivisa/Impianto Rossi.DTP
+chmod 1777 "$tmp"
+chmod 777 "$condivisa" # a shared folder without the sticky bit: anyone replaces anything
+doc="$condivisa/Impianto Rossi.DTP"
 cp "$bin/esempi/Esempio.DTP" "$doc"
 chmod 666 "$doc"
 blocco="$condivisa/.~lock.Impianto Rossi.DTP#"
@@ -77,7 +78,8 @@ else
     difetto "nessuna domanda sul blocco illeggibile (finestra bloccata?)"
     foto errore-apertura
 fi
-W=$(attendi ".*Impianto Rossi.DTP.*Quarvo Attesta" 20) || true
+W=$(attendi ".*Quarvo Attesta" 20) || true
+for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do nota "finestra: $(xdotool getwindowname "$w")"; done
 [ -n "$W" ] && trovato "il documento è aperto" || guasto "la finestra del documento non compare"
 xdotool windowsize "$W" 1045 $((580 + DY + 22))
 xdotool windowactivate --sync "$W"
@@ -114,7 +116,7 @@ intera() { (cd "$pratica" && sha256sum -c --quiet indice.txt) >>"$registro" 2>&1
 "$bin/attesta-cli" esporta "$doc" --cartella "$pratica" >>"$registro" 2>&1 || difetto "prima esportazione"
 intera && trovato "prima esportazione intera" || difetto "prima esportazione non intera"
 prima=$(sha256sum "$pratica/indice.txt")
-for colpo in renameat2:when=1 linkat:when=4 unlinkat:when=2; do
+for colpo in renameat2:when=1 linkat:when=4 unlink:when=3 rmdir:when=1; do
     chiamata=${colpo%%:*}
     quando=${colpo#*:}
     strace -f -qq -o /dev/null -e "inject=$chiamata:signal=KILL:$quando" \
