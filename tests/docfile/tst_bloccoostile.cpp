@@ -156,8 +156,10 @@ private slots:
             TTitolareBlocco t = TTitolareBlocco::Questo();
             QProcess p;
             p.start(u"true"_s, {});
-            QVERIFY(p.waitForFinished(10000));
+            QVERIFY(p.waitForStarted(10000));
             t.Pid = p.processId();
+            QVERIFY(t.Pid > 0);
+            QVERIFY(p.waitForFinished(10000));
             Scrivi(file, t.Riga());
         }
         const QString prima = Tipo(file);

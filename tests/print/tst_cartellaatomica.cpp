@@ -39,8 +39,10 @@ qint64 PidFinito()
 {
     QProcess p;
     p.start(u"true"_s, {});
+    p.waitForStarted(10000);
+    const qint64 pid = p.processId();
     p.waitForFinished(10000);
-    return p.processId();
+    return pid;
 }
 
 bool Nostri(const QString& nome)
