@@ -7,7 +7,8 @@ PKGS="build-essential cmake ninja-build pkg-config
  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-pdf-dev libgl-dev
  libpugixml-dev libfreexl-dev libqpdf-dev libpoppler-qt6-dev libbenchmark-dev
  fonts-dejavu-core fonts-liberation2 poppler-utils
- libssl-dev openssl libp11-dev softhsm2 opensc"
+ libssl-dev openssl libp11-dev softhsm2 opensc
+ strace util-linux"
 missing=
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"

@@ -26,15 +26,19 @@ void ImpostaRisponditoreInUso(std::function<TSceltaInUso(const QString& testo)> 
 
 QString TestoDocumentoInUso(const QString& documento, const TTitolareBlocco& titolare)
 {
+    const QString consiglio = u"Se lo modificate in due, chi salva per ultimo cancella il lavoro dell'altro. Aprendolo "
+                              u"in sola lettura lo si può consultare e salvare con un altro nome."_s;
+    // Whoever made that file (or whatever it is) cannot be named.
+    if (!titolare.Leggibile && !titolare.File.isEmpty())
+        return u"Il documento è bloccato da un file di blocco che non si può leggere: %1\n\n%2"_s.arg(
+            QDir::toNativeSeparators(titolare.File), consiglio);
     const QLocale italiano(QLocale::Italian, QLocale::Italy);
     const QString da = titolare.Da.isValid()
                            ? u" dal %1 alle %2"_s.arg(italiano.toString(titolare.Da.toLocalTime(), u"dd/MM/yyyy"_s),
                                                       italiano.toString(titolare.Da.toLocalTime(), u"HH:mm"_s))
                            : QString();
-    return u"Il documento \"%1\" è già aperto da %2%3.\n\n"
-           u"Se lo modificate in due, chi salva per ultimo cancella il lavoro dell'altro. Aprendolo in sola "
-           u"lettura lo si può consultare e salvare con un altro nome."_s.arg(QDir::toNativeSeparators(documento),
-                                                                            titolare.Descrizione(), da);
+    return u"Il documento \"%1\" è già aperto da %2%3.\n\n%4"_s.arg(QDir::toNativeSeparators(documento),
+                                                                  titolare.Descrizione(), da, consiglio);
 }
 
 TSceltaInUso DomandaDocumentoInUso(const QString& documento, const TTitolareBlocco& titolare, QWidget* padre)

@@ -1,6 +1,7 @@
 #pragma once
 // The question asked when a document to open is held by another user or
-// machine (its lock file says who and since when).
+// machine (its lock file says who and since when), or by a lock file that
+// cannot be read (then its name is given, so that it can be looked at).
 #include <QString>
 #include <functional>
 

@@ -1,6 +1,7 @@
 // attesta-cli allega: links a PDF file to a document, as a drop on the page
 // "Link esterni" does (name, content, first-page picture), and saves it.
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
@@ -53,17 +54,8 @@ int Allega(const QStringList& argomenti)
     dati.SetDefaultSoloLettura(true);
     TMessaggiCli messaggi;
     doc.Messaggi = &messaggi;
-    switch (doc.Apri(documento)) {
-    case TDocumento::TEsito::Caricato:
-        break;
-    case TDocumento::TEsito::CaricatoInParte:
-        // Saving now would drop the tables that did not load.
-        ScriviErr(u"Il documento \"%1\" non si è caricato per intero: nessun file è stato collegato.\n"_s.arg(
-            documento));
-        return 1;
-    case TDocumento::TEsito::NonValido:
-        return 2;
-    }
+    if (const int stato = RegolaApertura(doc.Apri(documento), documento, TUsoDocumento::Salva))
+        return stato;
     TFileCollegato collegato;
     try {
         collegato = AggiungiFileCollegato(dati.Link, file);

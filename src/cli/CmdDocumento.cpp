@@ -2,6 +2,7 @@
 // None of them touches the installer defaults file or the catalog caches:
 // the data module is created without catalogs and with the defaults read-only.
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "cli/UJsonDump.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
@@ -107,26 +108,16 @@ int Controlla(const QStringList& a)
     return StatoApertura(d.esito);
 }
 
-int Risalva(const QStringList& argomenti)
+int Risalva(const QStringList& a)
 {
-    QStringList a = argomenti;
-    const bool forza = a.removeAll(u"--forza"_s) > 0;
     if (a.size() != 2)
         return Uso(u"resave IN OUT [--forza]"_s);
     TDocumentoAperto d(a[0]);
     for (const QString& m : d.messaggi.elenco)
         ScriviErr(m + u"\n"_s);
-    if (d.esito == TDocumento::TEsito::NonValido)
-        return 2;
-    // Writing a document read only in part would drop, for good, the tables
-    // that could not be read.
-    if (d.esito == TDocumento::TEsito::CaricatoInParte && !forza) {
-        ScriviErr(u"Il documento è stato aperto solo in parte: salvandolo si perdono i dati che non è stato "
-                  u"possibile leggere. Nulla è stato scritto (--forza per salvare comunque).\n"_s);
-        return 4;
-    }
-    const int salvato = Salva(*d.doc, a[1]);
-    return salvato ? salvato : StatoApertura(d.esito);
+    if (const int stato = RegolaApertura(d.esito, a[0], TUsoDocumento::Salva))
+        return stato;
+    return Salva(*d.doc, a[1]);
 }
 
 TRegistraComando regNew(u"new"_s, {u"new FILE"_s, u"scrive un documento nuovo e vuoto, come lo salva il programma"_s,
@@ -139,7 +130,7 @@ TRegistraComando regCheck(u"check"_s, {u"check FILE"_s,
                                         u"controlla che ogni tabella si carichi: uscita 0 se tutte, 1 se alcune non "
                                         u"si caricano (con i messaggi), 2 se il file non è leggibile"_s,
                                         Controlla});
-TRegistraComando regResave(u"resave"_s, {u"resave IN OUT [--forza]"_s,
+TRegistraComando regResave(u"resave"_s, {u"resave IN OUT"_s,
                                           u"apre IN e lo salva in OUT (uscita 2 se IN non è leggibile, 3 se OUT non "
                                           u"si può scrivere; se alcune tabelle non si caricano non scrive nulla ed "
                                           u"esce con 4, con --forza scrive ed esce con 1)"_s,

@@ -1,6 +1,7 @@
 // attesta-cli esporta: the export of a document for the portals, one PDF/A
 // file per document of the paperwork, optionally signed.
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "cli/UFirmaCli.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
@@ -75,8 +76,8 @@ int Esporta(const QStringList& argomenti)
     dati.SetDefaultSoloLettura(true);
     TMessaggiCli messaggi;
     file.Messaggi = &messaggi;
-    if (file.Apri(documento) == TDocumento::TEsito::NonValido)
-        return 2;
+    if (const int stato = RegolaApertura(file.Apri(documento), documento, TUsoDocumento::Esporta))
+        return stato;
 
     try {
         // The key first: a wrong PIN stops the export before any work.

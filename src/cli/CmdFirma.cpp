@@ -1,5 +1,6 @@
 // attesta-cli firma: signs one file into an attached CAdES signature (.p7m).
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "cli/UFirmaCli.h"
 #include "firma/TFirmatario.h"
 #include "platform/EErrore.h"
@@ -46,6 +47,8 @@ int Firma(const QStringList& argomenti)
             u"Il file firmato non può sostituire quello da firmare: indicare un altro nome con -o.\n"_s);
         return 2;
     }
+    if (const int stato = RegolaFileDaFirmare(file))
+        return stato;
     try {
         const std::unique_ptr<TFirmatario> firmatario = ApriFirmatario(opzioni);
         firmatario->FirmaFile(file, uscita);

@@ -3,6 +3,7 @@
 // import code, the result saved to another file. The installer defaults are
 // read but not written, as by the other subcommands.
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
 #include "model/UBinFormat.h"
@@ -83,8 +84,8 @@ int Importa(const QStringList& a)
     dati->SetDefaultSoloLettura(true);
     TMessaggiErrore messaggi;
     file.Messaggi = &messaggi;
-    if (file.Apri(doc) == TDocumento::TEsito::NonValido)
-        return 2;
+    if (const int stato = RegolaApertura(file.Apri(doc), doc, TUsoDocumento::Salva))
+        return stato;
     try {
         if (kind == int(TTipoOspite::Materiali))
             CaricaGeneri(dati->Generi);

@@ -2,6 +2,7 @@
 // and the viewer: the recipients come from --copie, the joined document goes
 // to the file given with -o.
 #include "cli/UComandi.h"
+#include "cli/UDocumentoParziale.h"
 #include "platform/USalvataggio.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
@@ -108,8 +109,8 @@ int Stampa(const QStringList& argomenti)
     dati.SetDefaultSoloLettura(true);
     TMessaggiCli messaggi;
     documento.Messaggi = &messaggi;
-    if (documento.Apri(a.documento) == TDocumento::TEsito::NonValido)
-        return 2;
+    if (const int stato = RegolaApertura(documento.Apri(a.documento), a.documento, TUsoDocumento::Stampa))
+        return stato;
 
     QString unito;
     try {
@@ -136,7 +137,8 @@ TRegistraComando reg(u"print"_s,
                      {kUso,
                       u"stampa il documento in un unico PDF, con una copia per ogni destinatario indicato (come "
                       u"nelle opzioni di stampa: "_s + DestinatariCopie().join(u", "_s) +
-                          u"; nessuno: una copia senza destinatario) seguita dai file collegati"_s,
+                          u"; nessuno: una copia senza destinatario) seguita dai file collegati (uscita 1 da un documento "
+                          u"aperto solo in parte)"_s,
                       Stampa});
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "UComandi.h"
+#include "UDocumentoParziale.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,7 +36,11 @@ static void Aiuto()
     if (!ComandiRegistrati().empty()) {
         t += u"\nComandi:\n"_s;
         for (const auto& [nome, c] : ComandiRegistrati())
-            t += u"  %1\n      %2\n"_s.arg(c.uso, c.descrizione);
+            t += AccettaForza(nome) ? u"  %1 [--forza]\n      %2\n"_s.arg(c.uso, c.descrizione)
+                                    : u"  %1\n      %2\n"_s.arg(c.uso, c.descrizione);
+        t += u"\nDocumenti aperti solo in parte (alcune tabelle non si leggono):\n"
+             u"  allega, esporta, firma (di un .DTP), importa e resave non scrivono nulla ed escono con 4;\n"
+             u"  con --forza procedono, lo dicono ed escono con 1. print stampa, lo dice ed esce con 1.\n"_s;
     }
     ScriviOut(t);
 }
@@ -66,5 +71,7 @@ int main(int argc, char** argv)
         ScriviErr(u"Comando sconosciuto: %1 (vedi attesta-cli --help)\n"_s.arg(nome));
         return 2;
     }
-    return it->second.esegui(args);
+    if (AccettaForza(nome))
+        ImpostaForza(args.removeAll(u"--forza"_s) > 0);
+    return StatoFinale(it->second.esegui(args));
 }

@@ -7,10 +7,16 @@
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
-#include <pwd.h>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -18,7 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 DimensioneMassima = 4096; // a lock line is short; more is not a lock
+// A lock line is short; a larger file is not a lock.
+constexpr qint64 DimensioneMassima = 64 * 1024;
+// A lock on a share that does not answer within this time counts as held
+// by someone unknown: the window must not wait for the network.
+constexpr std::chrono::milliseconds TempoMassimo(2000);
 
 // Documents this process holds, with how many of its tabs hold each.
 QHash<QString, int>& Tenuti()
@@ -89,12 +99,108 @@ bool Stantio(const TTitolareBlocco& t)
     return avvio.isValid() && t.Da.isValid() && t.Da < avvio;
 }
 
-std::optional<QByteArray> LeggiBlocco(const QString& file)
+enum class TStatoBlocco { Assente, Letto, Illeggibile };
+
+struct TLetturaBlocco
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.read(DimensioneMassima);
+    TStatoBlocco Stato = TStatoBlocco::Illeggibile;
+    QByteArray Riga;
+    QDateTime Da; // the file's time, when known
+
+    bool operator==(const TLetturaBlocco& altra) const { return Stato == altra.Stato && Riga == altra.Riga; }
+};
+
+bool Regolare(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_size <= DimensioneMassima;
+}
+
+// Anyone can put anything at the lock's name in a shared folder: only a
+// short regular file is read, and nothing here can wait for a writer (a
+// pipe), follow a link or read without end.
+TLetturaBlocco LeggiOra(const QByteArray& file)
+{
+    TLetturaBlocco l;
+    struct stat st{};
+    if (::lstat(file.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            l.Stato = TStatoBlocco::Assente;
+        return l;
+    }
+    l.Da = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    if (!Regolare(st)) // not even opened: opening a device can do things
+        return l;
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            l.Stato = TStatoBlocco::Assente;
+        return l;
+    }
+    // Swapped since the lstat: what was opened is what counts.
+    if (::fstat(fd, &st) != 0 || !Regolare(st)) {
+        ::close(fd);
+        return l;
+    }
+    QByteArray dati(DimensioneMassima + 1, Qt::Uninitialized);
+    qsizetype letti = 0;
+    while (letti < dati.size()) {
+        const ssize_t n = ::read(fd, dati.data() + letti, size_t(dati.size() - letti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return l;
+        }
+        if (n == 0)
+            break;
+        letti += n;
+    }
+    ::close(fd);
+    if (letti > DimensioneMassima) // grew since the fstat
+        return l;
+    dati.truncate(letti);
+    l.Stato = TStatoBlocco::Letto;
+    l.Riga = std::move(dati);
+    return l;
+}
+
+// The reading runs on a thread of its own, so that a share that hangs
+// costs at most TempoMassimo; the thread finishes on its own when the share
+// answers.
+TLetturaBlocco LeggiBlocco(const QString& file)
+{
+    struct TAttesa
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool finito = false;
+        TLetturaBlocco esito;
+    };
+    auto attesa = std::make_shared<TAttesa>();
+    try {
+        std::thread([attesa, percorso = QFile::encodeName(file)] {
+            TLetturaBlocco l = LeggiOra(percorso);
+            const std::lock_guard<std::mutex> lk(attesa->m);
+            attesa->esito = std::move(l);
+            attesa->finito = true;
+            attesa->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return LeggiOra(QFile::encodeName(file)); // no thread to be had: read here
+    }
+    std::unique_lock<std::mutex> lk(attesa->m);
+    if (!attesa->cv.wait_for(lk, TempoMassimo, [&] { return attesa->finito; }))
+        return {};
+    return attesa->esito;
+}
+
+TTitolareBlocco Sconosciuto(const QString& file, const TLetturaBlocco& l)
+{
+    TTitolareBlocco t;
+    t.Leggibile = false;
+    t.File = file;
+    t.Da = l.Da;
+    return t;
 }
 
 bool Nostro(const TTitolareBlocco& t)
@@ -128,7 +234,7 @@ TCreazione CreaEsclusivo(const QString& file, const QByteArray& contenuto, bool 
         return TCreazione::Creato;
     if (errno == EEXIST)
         return TCreazione::Esiste;
-    const int fd = ::open(a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno == EEXIST ? TCreazione::Esiste : TCreazione::Errore;
     const bool scritto = ::write(fd, contenuto.constData(), size_t(contenuto.size())) == contenuto.size();
@@ -221,20 +327,19 @@ QString TBloccoDocumento::FileBlocco(const QString& documento)
 std::optional<TTitolareBlocco> TBloccoDocumento::Titolare(const QString& documento)
 {
     const QString file = FileBlocco(documento);
-    const std::optional<QByteArray> riga = LeggiBlocco(file);
-    if (!riga || Tenuti().contains(Chiave(documento)))
+    if (Tenuti().contains(Chiave(documento)))
         return std::nullopt;
-    std::optional<TTitolareBlocco> t = TTitolareBlocco::DaRiga(*riga);
-    if (!t) {
-        TTitolareBlocco sconosciuto;
-        sconosciuto.Leggibile = false;
-        sconosciuto.Da = QFileInfo(file).lastModified();
-        return sconosciuto;
-    }
+    const TLetturaBlocco letto = LeggiBlocco(file);
+    if (letto.Stato == TStatoBlocco::Assente)
+        return std::nullopt;
+    std::optional<TTitolareBlocco> t =
+        letto.Stato == TStatoBlocco::Letto ? TTitolareBlocco::DaRiga(letto.Riga) : std::nullopt;
+    if (!t)
+        return Sconosciuto(file, letto);
     const TTitolareBlocco io = TTitolareBlocco::Questo();
     if (t->Host == io.Host && (Nostro(*t) || Stantio(*t))) {
         // Only the stale line read here goes, not one written meanwhile.
-        if (LeggiBlocco(file) == riga)
+        if (LeggiBlocco(file) == letto)
             QFile::remove(file);
         return std::nullopt;
     }
@@ -269,17 +374,16 @@ std::optional<TTitolareBlocco> TBloccoDocumento::PresoDaAltri() const
 {
     if (m_documento.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> riga = LeggiBlocco(FileBlocco(m_documento));
-    if (!riga)
+    const QString file = FileBlocco(m_documento);
+    const TLetturaBlocco letto = LeggiBlocco(file);
+    if (letto.Stato == TStatoBlocco::Assente)
         return std::nullopt;
-    std::optional<TTitolareBlocco> t = TTitolareBlocco::DaRiga(*riga);
-    if (t && Nostro(*t))
+    std::optional<TTitolareBlocco> t =
+        letto.Stato == TStatoBlocco::Letto ? TTitolareBlocco::DaRiga(letto.Riga) : std::nullopt;
+    if (!t)
+        return Sconosciuto(file, letto);
+    if (Nostro(*t))
         return std::nullopt;
-    if (!t) {
-        t = TTitolareBlocco();
-        t->Leggibile = false;
-        t->Da = QFileInfo(FileBlocco(m_documento)).lastModified();
-    }
     return t;
 }
 
@@ -293,10 +397,10 @@ void TBloccoDocumento::Rilascia()
         return;
     Tenuti().erase(it);
     const QString file = FileBlocco(chiave);
-    const std::optional<QByteArray> riga = LeggiBlocco(file);
-    if (!riga)
+    const TLetturaBlocco letto = LeggiBlocco(file);
+    if (letto.Stato != TStatoBlocco::Letto)
         return;
-    const std::optional<TTitolareBlocco> t = TTitolareBlocco::DaRiga(*riga);
+    const std::optional<TTitolareBlocco> t = TTitolareBlocco::DaRiga(letto.Riga);
     // Another holder who opened it anyway and took the lock keeps it.
     if (t && Nostro(*t))
         QFile::remove(file);

@@ -17,6 +17,7 @@ struct TTitolareBlocco
     qint64 Pid = 0;
     QDateTime Da; // when the lock was taken
     bool Leggibile = true; // false: the file is there but says nothing usable
+    QString File;          // the lock file, when it cannot be read
 
     // "Mario Rossi (mrossi) sul computer ufficio-2", or what is known of it.
     QString Descrizione() const;
@@ -42,8 +43,11 @@ public:
 
     // Who else holds `documento`: empty when nobody does, when this process
     // holds it (another tab), or when the lock was stale (then it is
-    // removed). A lock file that cannot be read counts as held by someone
-    // unknown since the file's time.
+    // removed). Anything at the lock's name that is not a short regular file
+    // holding a lock line (a pipe, a device, a folder, a symbolic link, a
+    // file this user cannot read, a large or garbled one), or that cannot be
+    // read within a short time, counts as held by someone unknown since the
+    // file's time. Never waits longer than that time, whatever is there.
     static std::optional<TTitolareBlocco> Titolare(const QString& documento);
 
     // Takes the lock for this object; a lock of another holder is replaced

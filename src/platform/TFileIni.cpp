@@ -46,8 +46,10 @@ TContenuto LeggiContenuto(const QString& percorso)
         return c;
     }
     // Profiles written on Windows are in the ANSI code page; ours are UTF-8.
-    QStringDecoder prova(QStringDecoder::Utf8);
-    const QString decodificato = prova.decode(dati);
+    // Stateless: a sequence cut off at the end of the file is an error too
+    // ("Forl\xEC" without a final line break is Windows-1252, not UTF-8).
+    QStringDecoder prova(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString decodificato = prova.decode(dati);
     c.utf8 = !prova.hasError();
     // Lines keep their own "\r": only the lines we write get ours.
     c.righe = dati.split('\n');

@@ -4,6 +4,7 @@
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
 #include "platform/USalvataggio.h"
+#include "print/UCartellaAtomica.h"
 #include "print/TReport.h"
 #include "print/UStampa.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -172,6 +172,19 @@ int ContaPagine(const QByteArray& pdf)
     }
 }
 
+// The names an earlier export wrote into the folder, as its indice.txt lists them.
+QStringList NomiIndice(const QString& cartella)
+{
+    QFile f(QDir(cartella).filePath(kNomeIndice));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024)
+        return {};
+    QStringList nomi;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.size() > 66 && riga.mid(64, 2) == "  ")
+            nomi << QString::fromUtf8(riga.mid(66));
+    return nomi;
+}
+
 QString Unico(const QString& nome, QStringList& usati)
 {
     QString candidato = nome;
@@ -223,13 +236,12 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
 {
     if (opzioni.Cartella.isEmpty())
         throw EErrore(u"Indicare la cartella in cui esportare la pratica."_s);
-    const QDir cartella(opzioni.Cartella);
-    if (!QDir().mkpath(cartella.absolutePath()))
-        throw EErrore(u"Impossibile creare la cartella \"%1\"."_s.arg(opzioni.Cartella));
-    QTemporaryDir lavoro(cartella.absoluteFilePath(u".esportazione-XXXXXX"_s));
-    if (!lavoro.isValid())
-        throw EErrore(
-            u"Impossibile scrivere nella cartella \"%1\": %2"_s.arg(opzioni.Cartella, lavoro.errorString()));
+    // The whole export replaces the folder of the export before in one step.
+    const QStringList precedenti = NomiIndice(opzioni.Cartella);
+    TCartellaAtomica lavoro(opzioni.Cartella, [&precedenti](const QString& nome) {
+        return nome == kNomeIndice || precedenti.contains(nome);
+    });
+    const QDir cartellaLavoro(lavoro.Lavoro());
 
     struct TPreparato
     {
@@ -246,7 +258,7 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
     const TImpaginato copia = stampa.ImpaginaCopia(opzioni.Copia);
     for (const TGruppoPagine& g : Dividi(copia, dati.TQuadri)) {
         const QString nome = Unico(g.Nome + u".pdf"_s, usati);
-        const QString percorso = QDir(lavoro.path()).filePath(nome);
+        const QString percorso = cartellaLavoro.filePath(nome);
         TReport::DisegnaPdf(g.Pagine, percorso, true, g.Titolo);
         preparati.append({nome, LeggiTutto(percorso), int(g.Pagine.Pagine.size()), false});
         QFile::remove(percorso);
@@ -270,39 +282,23 @@ TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzio
         }
     }
 
-    // Signed and written into the work folder; an unsigned file of an earlier
-    // export must not stay beside its signed form.
-    QStringList daRimuovere;
+    // Signed and written into the work folder.
     QByteArray indice;
     for (TPreparato& p : preparati) {
         TFileEsportato f{p.Nome, p.Pagine, {}, p.Collegato};
         if (opzioni.Firma) {
             p.Contenuto = opzioni.Firma(p.Contenuto);
-            daRimuovere << p.Nome;
             f.Nome = p.Nome + u".p7m"_s;
         }
         f.Sha256 =
             QString::fromLatin1(QCryptographicHash::hash(p.Contenuto, QCryptographicHash::Sha256).toHex());
-        ScriviTutto(QDir(lavoro.path()).filePath(f.Nome), p.Contenuto);
+        ScriviTutto(cartellaLavoro.filePath(f.Nome), p.Contenuto);
         // The form of sha256sum, so that "sha256sum -c indice.txt" checks the folder.
         indice += f.Sha256.toLatin1() + "  " + f.Nome.toUtf8() + "\n";
         esito.File.append(f);
     }
-    ScriviTutto(QDir(lavoro.path()).filePath(kNomeIndice), indice);
-
-    // Everything is ready: into place.
-    QStringList nomi;
-    for (const TFileEsportato& f : std::as_const(esito.File))
-        nomi << f.Nome;
-    nomi << kNomeIndice;
-    for (const QString& nome : std::as_const(nomi)) {
-        const QString destinazione = cartella.absoluteFilePath(nome);
-        if (QFileInfo::exists(destinazione) && !QFile::remove(destinazione))
-            throw EErrore(u"Impossibile sostituire il file \"%1\"."_s.arg(destinazione));
-        if (!QFile::rename(QDir(lavoro.path()).filePath(nome), destinazione))
-            throw EErrore(u"Impossibile scrivere il file \"%1\"."_s.arg(destinazione));
-    }
-    for (const QString& nome : std::as_const(daRimuovere))
-        QFile::remove(cartella.absoluteFilePath(nome));
+    ScriviTutto(cartellaLavoro.filePath(kNomeIndice), indice);
+    // Everything is ready: into place, whole.
+    lavoro.Sostituisci();
     return esito;
 }

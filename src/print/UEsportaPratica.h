@@ -38,10 +38,12 @@ struct TEsitoEsportazione
 
 inline const QString kNomeIndice = QStringLiteral("indice.txt");
 
-// Writes the export into opzioni.Cartella (created when missing). The files
-// are made in a hidden folder inside it and moved in place only when all are
-// ready, so a failure (a wrong PIN, a full disk) leaves the folder as it was.
-// Raises EErrore.
+// Writes the export as the folder opzioni.Cartella (created when missing).
+// The files are made in a hidden folder beside it, which replaces the folder
+// in one step only when all are ready (see TCartellaAtomica): a failure (a
+// wrong PIN, a full disk) or a kill leaves the export before whole. A folder
+// that holds anything besides an earlier export is not replaced. Raises
+// EErrore.
 TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzioni,
                                   const TMostraMessaggio& messaggio = {});
 

@@ -148,6 +148,50 @@ private slots:
         QCOMPARE(Leggi(m_dir.filePath(u"file-normale"_s)), QByteArray("dati"));
     }
 
+    // The encoding is told by the whole file, its last bytes too, and a
+    // write keeps it: a value written never turns the others into mojibake.
+    void codifica_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("citta");
+        QTest::addColumn<QByteArray>("dopo"); // after writing Nome = "Niccolò Pèrsico"
+        QTest::newRow("ANSI, accento in fondo senza a capo")
+            << QByteArray("[Ditta]\r\nNome=Rossi\r\nCitta=Forl\xEC")
+            << u"Forlì"_s << QByteArray("[Ditta]\r\nNome=Niccol\xF2 P\xE8rsico\r\nCitta=Forl\xEC");
+        QTest::newRow("ANSI, inizio di sequenza a due byte in fondo")
+            << QByteArray("[Ditta]\nNome=Rossi\nCitta=SAN GIORGIO \xC3")
+            << u"SAN GIORGIO Ã"_s << QByteArray("[Ditta]\nNome=Niccol\xF2 P\xE8rsico\nCitta=SAN GIORGIO \xC3");
+        QTest::newRow("ANSI, sequenza a tre byte tronca in fondo")
+            << QByteArray("[Ditta]\nNome=Rossi\nCitta=Forl\xE2\x82")
+            << u"Forlâ‚"_s << QByteArray("[Ditta]\nNome=Niccol\xF2 P\xE8rsico\nCitta=Forl\xE2\x82");
+        QTest::newRow("ANSI con a capo finale")
+            << QByteArray("[Ditta]\r\nNome=Rossi\r\nCitta=Forl\xEC\r\n")
+            << u"Forlì"_s << QByteArray("[Ditta]\r\nNome=Niccol\xF2 P\xE8rsico\r\nCitta=Forl\xEC\r\n");
+        QTest::newRow("UTF-8, accento in fondo senza a capo")
+            << QByteArray("[Ditta]\nNome=Rossi\nCitta=Forl\xC3\xAC")
+            << u"Forlì"_s << QByteArray("[Ditta]\nNome=Niccol\xC3\xB2 P\xC3\xA8rsico\nCitta=Forl\xC3\xAC");
+        QTest::newRow("UTF-8 con a capo finale")
+            << QByteArray("[Ditta]\nNome=Rossi\nCitta=Forl\xC3\xAC\n")
+            << u"Forlì"_s << QByteArray("[Ditta]\nNome=Niccol\xC3\xB2 P\xC3\xA8rsico\nCitta=Forl\xC3\xAC\n");
+        QTest::newRow("solo ASCII: si scrive UTF-8")
+            << QByteArray("[Ditta]\nNome=Rossi\nCitta=Forli")
+            << u"Forli"_s << QByteArray("[Ditta]\nNome=Niccol\xC3\xB2 P\xC3\xA8rsico\nCitta=Forli");
+    }
+    void codifica()
+    {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, citta);
+        QFETCH(QByteArray, dopo);
+        const QString p = m_dir.filePath(u"codifica.ini"_s);
+        Scrivi(p, contenuto);
+        TFileIni ini(p);
+        QCOMPARE(ini.LeggiStringa(u"Ditta"_s, u"Citta"_s, {}), citta);
+        QVERIFY(ini.ScriviStringa(u"Ditta"_s, u"Nome"_s, u"Niccolò Pèrsico"_s));
+        QCOMPARE(Leggi(p), dopo);
+        QCOMPARE(ini.LeggiStringa(u"Ditta"_s, u"Citta"_s, {}), citta);
+        QCOMPARE(ini.LeggiStringa(u"Ditta"_s, u"Nome"_s, {}), u"Niccolò Pèrsico"_s);
+    }
+
     void fileRovinato()
     {
         // Binary garbage and a huge line read as defaults and survive a write.
