@@ -39,7 +39,7 @@ QString Numero(int n)
     return QLocale(QLocale::Italian, QLocale::Italy).toString(n);
 }
 
-QString Articoli(int n)
+QString QuantiArticoli(int n)
 {
     return n == 1 ? u"1 articolo"_s : u"%1 articoli"_s.arg(Numero(n));
 }
@@ -58,7 +58,7 @@ TFAnteprimaMateriali::TFAnteprimaMateriali(TListaMateriali lista, TTabella& gene
         QDir::toNativeSeparators(m_lista.file)));
     ui->cbSostituisci->setEnabled(presenti > 0);
     ui->cbSostituisci->setToolTip(
-        presenti > 0 ? u"Toglie %1 dall'elenco e mette al loro posto quelli del file"_s.arg(Articoli(presenti))
+        presenti > 0 ? u"Toglie %1 dall'elenco e mette al loro posto quelli del file"_s.arg(QuantiArticoli(presenti))
                      : u"L'elenco dei materiali è vuoto"_s);
     connect(ui->cbSostituisci, &QCheckBox::toggled, this, [this] { Prepara(); });
 
@@ -78,8 +78,6 @@ TFAnteprimaMateriali::TFAnteprimaMateriali(TListaMateriali lista, TTabella& gene
         if (!col.campo.isEmpty() && scelta->findData(col.campo) < 0)
             scelta->addItem(col.campo, col.campo); // a field of the list named as such
         scelta->setCurrentIndex(std::max(0, scelta->findData(col.campo)));
-        // The mouse wheel scrolls the table, never changes a choice by chance.
-        scelta->setFocusPolicy(Qt::StrongFocus);
         connect(scelta, &QComboBox::currentIndexChanged, this, [this, c] { ColonnaScelta(c); });
         t->setCellWidget(c, 1, scelta);
         QString esempio;
@@ -173,8 +171,8 @@ void TFAnteprimaMateriali::Prepara()
     const int daScegliere = int(m_preparati.daScegliere.size());
     QString riepilogo = m_preparati.righe == 1 ? u"1 riga letta"_s
                                                : u"%1 righe lette"_s.arg(Numero(m_preparati.righe));
-    riepilogo += Sostituisci() ? u": %1 sostituiranno i %2 dell'elenco attuale."_s.arg(Articoli(n), Numero(m_presenti))
-                               : u": %1 da aggiungere all'elenco dei materiali."_s.arg(Articoli(n));
+    riepilogo += Sostituisci() ? u": %1 sostituiranno i %2 dell'elenco attuale."_s.arg(QuantiArticoli(n), Numero(m_presenti))
+                               : u": %1 da aggiungere all'elenco dei materiali."_s.arg(QuantiArticoli(n));
     if (n > kMostrati)
         riepilogo += u" Sono mostrati i primi %1."_s.arg(Numero(kMostrati));
     ui->lbRiepilogo->setText(riepilogo);
@@ -189,7 +187,7 @@ void TFAnteprimaMateriali::Prepara()
         ui->lbDaScegliere->setText(
             u"Tipologia da scegliere (non trovata nel catalogo) per %1, alle righe %2 del file: vengono importati "
             u"lo stesso, con il testo del file, e la tipologia si sceglie poi nella griglia."_s.arg(
-                Articoli(daScegliere), righe.join(u", "_s)));
+                QuantiArticoli(daScegliere), righe.join(u", "_s)));
     }
     auto* ok = ui->pulsanti->button(QDialogButtonBox::Ok);
     ok->setText(Sostituisci() ? u"&Sostituisci"_s : u"A&ggiungi"_s);

@@ -91,10 +91,9 @@ qint64 TFrameAttesta::WMCopyData(const TMessaggioFinestra& messaggio)
                 m_modificheUtente = true;
         },
         this);
-    if (messaggio.LParam == quint64(TTipoOspite::Materiali)) {
-        // The rows the host import drops stay dropped: no undo brings one back.
+    // The articles the host import drops stay dropped: no undo brings one back.
+    if (messaggio.LParam == quint64(TTipoOspite::Materiali) && m_ultimaEliminata == &Dati()->TArticoliNota)
         DimenticaEliminazione();
-    }
     if (!scartati.isEmpty()) {
         constexpr int kElencati = 15;
         QStringList righe = scartati.mid(0, kElencati);
