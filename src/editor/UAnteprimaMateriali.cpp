@@ -185,9 +185,12 @@ void TFAnteprimaMateriali::Prepara()
         if (daScegliere > 20)
             righe << u"e altre %1"_s.arg(Numero(daScegliere - 20));
         ui->lbDaScegliere->setText(
-            u"Tipologia da scegliere (non trovata nel catalogo) per %1, alle righe %2 del file: vengono importati "
-            u"lo stesso, con il testo del file, e la tipologia si sceglie poi nella griglia."_s.arg(
-                QuantiArticoli(daScegliere), righe.join(u", "_s)));
+            (daScegliere == 1
+                 ? u"Tipologia da scegliere (non trovata nel catalogo) per 1 articolo, alla riga %1 del file: "
+                   u"viene importato lo stesso, con il testo del file, e la tipologia si sceglie poi nella griglia."_s
+                 : u"Tipologia da scegliere (non trovata nel catalogo) per %2, alle righe %1 del file: vengono "
+                   u"importati lo stesso, con il testo del file, e la tipologia si sceglie poi nella griglia."_s)
+                .arg(righe.join(u", "_s), QuantiArticoli(daScegliere)));
     }
     auto* ok = ui->pulsanti->button(QDialogButtonBox::Ok);
     ok->setText(Sostituisci() ? u"&Sostituisci"_s : u"A&ggiungi"_s);

@@ -1,7 +1,7 @@
 // The frame's undo command (Ctrl+Z): "Annulla eliminazione" puts back the
 // last row, card or report line deleted, until the next deletion or save;
-// "Annulla importazione" takes back a whole material import. Only the newest
-// of the two can be undone.
+// "Annulla importazione" takes back a whole material import, until the list
+// changes again. Only the newest of the two can be undone.
 #include "editor/UFrameAttestaAnnulla.h"
 
 #include "app/UMessaggi.h"
@@ -32,8 +32,13 @@ void TAnnullaImportazione::Segui()
 {
     if (!m_tabella)
         return;
-    m_legame = connect(m_tabella, &TTabella::Cambiato, this, [this](TCambio tipo, int) {
-        if (tipo == TCambio::Dati || tipo == TCambio::Record || tipo == TCambio::Struttura)
+    // A value typed, a row added or removed: the list is no longer the one
+    // the import left. A bare "rows changed" also comes after a save walked
+    // the rows, so for it the number of rows decides.
+    const int righe = m_tabella->RecordCount();
+    m_legame = connect(m_tabella, &TTabella::Cambiato, this, [this, righe](TCambio tipo, int) {
+        if (tipo == TCambio::Record || tipo == TCambio::Struttura ||
+            (tipo == TCambio::Dati && (!m_tabella || m_tabella->RecordCount() != righe)))
             Dimentica();
     });
     m_segue = true;
@@ -122,10 +127,13 @@ void TFrameAttesta::DimenticaEliminazione()
     if (m_ultimaEliminata)
         m_ultimaEliminata->DimenticaEliminato();
     m_ultimaEliminata = nullptr;
-    if (auto* i = findChild<TAnnullaImportazione*>(u"AnnullaImportazione"_s))
+    // A save keeps the import's undo (its list is still the one shown);
+    // another document does not.
+    auto* i = findChild<TAnnullaImportazione*>(u"AnnullaImportazione"_s);
+    if (i && (!m_documento || i->Tabella() != &m_documento->Dati().TArticoliNota))
         i->Dimentica();
     if (AnnullaEliminazione)
-        AnnullaEliminazione->setEnabled(false);
+        AnnullaEliminazione->setEnabled(i && i->Disponibile());
 }
 
 void TFrameAttesta::AnnullaEliminazioneExecute()

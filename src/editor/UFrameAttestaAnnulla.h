@@ -1,8 +1,7 @@
 #pragma once
 // "Annulla importazione": the material list as it was before the last
 // import from a file, put back whole by the frame's undo command (Ctrl+Z)
-// until the list changes again, the document is saved or another one is
-// shown. Rows the user changes afterwards are never undone behind his back.
+// until the list changes again or another document is shown. Rows the user changes afterwards are never undone behind his back.
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -21,6 +20,7 @@ public:
     // After the import: from now on any change of the list forgets them.
     void Segui();
     bool Disponibile() const { return m_segue && m_tabella; }
+    const TTabella* Tabella() const { return m_tabella; }
     void Annulla();
     void Dimentica();
 

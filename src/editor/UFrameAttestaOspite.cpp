@@ -5,6 +5,7 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TPager.h"
+#include "editor/UFrameAttestaAnnulla.h"
 #include "editor/UPaginaConformita.h"
 #include "editor/UPaginaMateriali.h"
 #include "editor/UTabDettagliata.h"
@@ -91,9 +92,14 @@ qint64 TFrameAttesta::WMCopyData(const TMessaggioFinestra& messaggio)
                 m_modificheUtente = true;
         },
         this);
-    // The articles the host import drops stay dropped: no undo brings one back.
-    if (messaggio.LParam == quint64(TTipoOspite::Materiali) && m_ultimaEliminata == &Dati()->TArticoliNota)
-        DimenticaEliminazione();
+    // The articles the host import drops stay dropped: no undo brings one
+    // back, and the list before a file import is not the one to go back to.
+    if (messaggio.LParam == quint64(TTipoOspite::Materiali)) {
+        if (auto* i = findChild<TAnnullaImportazione*>(u"AnnullaImportazione"_s))
+            i->Dimentica();
+        if (m_ultimaEliminata == &Dati()->TArticoliNota)
+            DimenticaEliminazione();
+    }
     if (!scartati.isEmpty()) {
         constexpr int kElencati = 15;
         QStringList righe = scartati.mid(0, kElencati);

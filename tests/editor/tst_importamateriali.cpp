@@ -115,6 +115,8 @@ private slots:
         QCOMPARE(Colonna(t), QStringList({u"scritto a mano 1"_s, u"scritto a mano 2"_s}) + grossista);
         QVERIFY(p.f->Modificato());
 
+        // Saving keeps the way back.
+        p.f->Salva(cartella.filePath(u"importato.DTP"_s), true);
         QAction* annulla = p.f->AnnullaEliminazione;
         QVERIFY(annulla->isEnabled());
         QCOMPARE(annulla->text(), u"Annulla importazione"_s);

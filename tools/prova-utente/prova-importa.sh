@@ -52,15 +52,14 @@ salva_come() { # the first Ctrl+S of a new document asks for its name
 }
 
 prova_avvia
-clic 245 570 # "Tipologie dei materiali"
+clic 365 565 # "Tipologie dei materiali"
 sleep 0.5
 foto 1-pagina-materiali
 
-# Two articles typed by hand: a click in the grid, "+" of its navigator or
-# Insert, then the cells with Tab.
-clic "${X_GRIGLIA:-200}" "${Y_GRIGLIA:-150}"
+# Two articles typed by hand, as in a spreadsheet: "+" of the grid's
+# navigator, then the cells with Tab, Enter to confirm the row.
 for riga in "Quadro per uso domestico e similare|Gewiss|GW40004" "Interruttore differenziale puro|Hager|CDA240"; do
-    tasto Insert
+    clic 123 437 # "+"
     sleep 0.3
     descrizione=${riga%%|*}; resto=${riga#*|}
     scrivi "$descrizione"; tasto Tab
@@ -101,14 +100,16 @@ errori = []
 def verifica(cosa, ok):
     print(("prova-importa: ok      " if ok else "prova-importa: MANCA   ") + cosa)
     if not ok: errori.append(cosa)
-verifica("7 articoli (2 scritti e 5 del file)", len(art) == 7)
-verifica("le righe scritte a mano restano prime", descr[:2] == ["Quadro per uso domestico e similare",
+# The grid's part: the rows typed by hand are there, first.
+verifica("le 2 righe scritte a mano restano, prime", descr[:2] == ["Quadro per uso domestico e similare",
          "Interruttore differenziale puro"])
-verifica("le righe del file dopo, nell'ordine", [a["Modello"] for a in art[2:]] ==
+# The import's part: every row of the file, after them, in order.
+verifica("7 articoli (2 scritti e 5 del file)", len(art) == 7)
+verifica("le 5 righe del file in fondo, nell'ordine", [a["Modello"] for a in art[-5:]] ==
          ["S201-C16", "AM5440", "FS17-2.5", "GW44205", "Temflex 1500"])
-verifica("tipologie riconosciute dal catalogo", [a["Genere"] for a in art[2:6]] ==
-         ["INTMT", "PRESA", "FS17", "SCATOLADER"])
-verifica("la riga sconosciuta tenuta con il testo del file", descr[6] == "Nastro isolante PVC 19 mm" and not art[6]["Genere"])
+verifica("tipologie riconosciute dal catalogo", [a["Genere"] for a in art[-5:]] ==
+         ["INTMT", "PRESA", "FS17", "SCATOLADER", ""])
+verifica("la riga sconosciuta tenuta con il testo del file", descr[-1] == "Nastro isolante PVC 19 mm")
 sys.exit(1 if errori else 0)
 PY
 
@@ -123,9 +124,10 @@ python3 - "$foto/Annullata.json" >>"$registro" <<'PY' || esito=1
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="utf-8"))
 t = {x["name"]: x["records"] for x in doc["tables"]}
-n = len(t["TArticoliNota"])
-print(f"prova-importa: dopo Ctrl+Z {n} articoli " + ("(ok)" if n == 2 else "(attesi 2)"))
-sys.exit(0 if n == 2 else 1)
+art = t["TArticoliNota"]
+ok = len(art) == 2 and not any(a["Modello"] == "S201-C16" for a in art)
+print(f"prova-importa: dopo Ctrl+Z {len(art)} articoli " + ("(ok)" if ok else "(attesi i 2 scritti a mano)"))
+sys.exit(0 if ok else 1)
 PY
 tasto ctrl+q
 sleep 1
