@@ -93,7 +93,7 @@ python3 - "$foto/Importa.json" >>"$registro" <<'PY' || esito=1
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="utf-8"))
 t = {x["name"]: x["records"] for x in doc["tables"]}
-art = t["TArticoliNota"]
+art = [{k: (v if v is not None else "") for k, v in a.items()} for a in t["TArticoliNota"]]
 descr = [a["Descrizione"] for a in art]
 print("prova-importa: articoli " + " / ".join(descr))
 errori = []
