@@ -159,6 +159,10 @@ void TFMainAttesta::AggiornaMenu()
             continue;
         QAction* delFrame = frame ? frame->findChild<QAction*>(nome) : nullptr;
         a->setEnabled(delFrame && delFrame->isEnabled());
+        // A command whose meaning changes says so in the menu ("Annulla
+        // importazione" after an import, "Annulla eliminazione" otherwise).
+        if (const QString testo = delFrame ? delFrame->property("testoMenu").toString() : QString(); !testo.isEmpty())
+            a->setText(testo);
         // The entry and its key follow the command as it becomes possible
         // (Ctrl+Z right after a deletion, "Salva PDF" after a print).
         if (delFrame)

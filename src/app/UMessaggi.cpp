@@ -34,11 +34,12 @@ void MostraMessaggio(const QString& testo, QWidget* padre)
     box.exec();
 }
 
-TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre)
+TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre, const QString& titolo)
 {
     if (Risponditore().domanda)
         return Risponditore().domanda(testo, predefinita);
-    QMessageBox box(QMessageBox::Question, u"Confirm"_s, testo, QMessageBox::NoButton, padre);
+    QMessageBox box(QMessageBox::Question, titolo.isEmpty() ? u"Confirm"_s : titolo, testo, QMessageBox::NoButton,
+                    padre);
     QPushButton* si = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
     // Escape and the close box answer neither Yes nor No: a hidden button

@@ -21,7 +21,9 @@ struct TRisponditore
 void ImpostaRisponditore(TRisponditore r);
 
 void MostraMessaggio(const QString& testo, QWidget* padre = nullptr);
-TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre = nullptr);
+// `titolo`: the box's own title; empty gives the toolkit's "Confirm".
+TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* padre = nullptr,
+                          const QString& titolo = {});
 void MostraErrore(const QString& testo, QWidget* padre = nullptr);
 
 // "Documento modificato. Vuoi salvare le variazioni?" (default Sì), asked

@@ -10,12 +10,16 @@
 #include "model/UDati.h"
 #include "model/UImportExcel.h"
 #include "model/UImportaOspite.h"
+#include "model/TTabella.h"
 #include "model/UListaMateriali.h"
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -23,8 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kUso =
-    u"importa DOC --tipo frontespizio|materiali|dichiarazione (--testo FILE | --da FILE.csv|FILE.xls) "
-    u"-o OUT"_s;
+    u"importa DOC --tipo frontespizio|materiali|dichiarazione (--testo FILE | --da FILE.csv|FILE.xls "
+    u"[--sostituisci]) -o OUT"_s;
 
 class TMessaggiErrore : public IMessaggiDocumento
 {
@@ -55,8 +59,13 @@ QByteArray LeggiFile(const QString& percorso)
 int Importa(const QStringList& a)
 {
     QString doc, tipo, testo, da, out;
+    bool sostituisci = false;
     for (int i = 0; i < a.size(); ++i) {
         const QString& x = a[i];
+        if (x == u"--sostituisci"_s) {
+            sostituisci = true;
+            continue;
+        }
         QString* valore = x == u"--tipo"_s    ? &tipo
                           : x == u"--testo"_s ? &testo
                           : x == u"--da"_s    ? &da
@@ -72,7 +81,7 @@ int Importa(const QStringList& a)
     const QStringList tipi = {u"frontespizio"_s, u"materiali"_s, u"dichiarazione"_s};
     const int kind = int(tipi.indexOf(tipo)) + 1;
     if (doc.isEmpty() || out.isEmpty() || kind == 0 || testo.isEmpty() == da.isEmpty() ||
-        (!da.isEmpty() && kind != int(TTipoOspite::Materiali))) {
+        (!da.isEmpty() && kind != int(TTipoOspite::Materiali)) || (sostituisci && da.isEmpty())) {
         ScriviErr(u"Uso: attesta-cli %1\n"_s.arg(kUso));
         return 2;
     }
@@ -86,17 +95,35 @@ int Importa(const QStringList& a)
     file.Messaggi = &messaggi;
     if (const int stato = RegolaApertura(file.Apri(doc), doc, TUsoDocumento::Salva))
         return stato;
+    QByteArray riepilogo;
+    bool daScegliere = false;
     try {
         if (kind == int(TTipoOspite::Materiali))
             CaricaGeneri(dati->Generi);
         if (!da.isEmpty()) {
+            // As "Importa materiali...": every row added, none dropped.
+            const TListaMateriali lista = LeggiListaMateriali(da);
             TTabella articoli(u"Lista"_s);
-            const TListaMateriali lista = LeggiListaMateriali(da, articoli);
-            if (!lista.colonneSconosciute.isEmpty())
-                ScriviErr(u"Colonne non riconosciute: %1\n"_s.arg(lista.colonneSconosciute.join(u", "_s)));
-            ImportaMateriali(*dati, articoli);
+            const TArticoliPreparati preparati = PreparaArticoli(lista, dati->Generi, articoli);
+            const int aggiunti = AggiungiArticoli(*dati, articoli, sostituisci);
+            QJsonArray righe;
+            for (int n : preparati.daScegliere)
+                righe.append(n);
+            daScegliere = !preparati.daScegliere.isEmpty();
+            riepilogo = QJsonDocument(QJsonObject{
+                                          {u"aggiunti"_s, aggiunti},
+                                          {u"da_scegliere"_s, righe},
+                                          {u"colonne"_s, QJsonObject{{u"riconosciute"_s,
+                                                                      QJsonArray::fromStringList(lista.Riconosciute())},
+                                                                     {u"ignorate"_s,
+                                                                      QJsonArray::fromStringList(lista.Ignorate())}}},
+                                      })
+                            .toJson(QJsonDocument::Compact);
         } else {
-            ImportaRisposta(*dati, quint64(kind), LeggiFile(testo));
+            QStringList scartati;
+            ImportaRisposta(*dati, quint64(kind), LeggiFile(testo), &scartati);
+            for (const QString& s : scartati)
+                ScriviErr(u"Non importato: %1\n"_s.arg(s));
         }
         // The host's cover stays in edit in the program; a file holds it posted.
         if (dati->TFrontespizio.Modificabile())
@@ -111,15 +138,19 @@ int Importa(const QStringList& a)
         ScriviErr(QString::fromUtf8(e.what()) + u"\n"_s);
         return 3;
     }
-    return 0;
+    if (!riepilogo.isEmpty())
+        ScriviOut(QString::fromUtf8(riepilogo) + u"\n"_s);
+    return daScegliere ? 1 : 0;
 }
 
 TRegistraComando
     reg(u"importa"_s,
         {kUso,
          u"applica a DOC ciò che manderebbe Quarvo (--testo: un testo di tabella) o una lista di "
-         u"materiali da un file (--da) e salva il risultato in OUT (uscita 2 se l'importazione non "
-         u"riesce, senza scrivere OUT; 3 se OUT non si può scrivere)"_s,
+         u"materiali da un file (--da: aggiunge all'elenco ogni riga del file, --sostituisci per "
+         u"rimpiazzarlo; stampa il riepilogo in JSON) e salva il risultato in OUT (uscita 1 se alcune "
+         u"tipologie sono da scegliere; 2 se l'importazione non riesce, senza scrivere OUT; 3 se OUT non "
+         u"si può scrivere)"_s,
          Importa});
 
 } // namespace

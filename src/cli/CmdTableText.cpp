@@ -34,8 +34,12 @@ int TestoTabella(const QStringList& argomenti)
     QList<TTabella*> tabelle;
     int esito = 0;
     try {
-        ConvertCSVToDataSet(testo, tabella, true);
+        ConvertCSVToDataSet(testo, tabella, true, &messaggi);
         tabelle << &tabella;
+    } catch (const EErroreLimite& e) {
+        // Beyond the bounds nothing is printed: the reply would be refused.
+        ScriviErr(e.Messaggio() + u"\n"_s);
+        return 2;
     } catch (const EErrore& e) {
         messaggi << e.Messaggio();
         esito = 1;
@@ -46,6 +50,8 @@ int TestoTabella(const QStringList& argomenti)
 
 TRegistraComando reg(u"table-text"_s,
                      {u"table-text FILE"_s,
-                      u"legge un testo di tabella (come lo manda Quarvo) e lo stampa in JSON"_s, TestoTabella});
+                      u"legge un testo di tabella (come lo manda Quarvo) e lo stampa in JSON (uscita 1 se non "
+                      u"si può leggere; 2 oltre i limiti di 1000 campi e 100000 righe, senza stampare nulla)"_s,
+                      TestoTabella});
 
 } // namespace

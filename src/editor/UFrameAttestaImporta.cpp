@@ -5,9 +5,10 @@
 #include "app/UMessaggi.h"
 #include "editor/TDataSource.h"
 #include "editor/UAnteprimaMateriali.h"
+#include "editor/UFrameAttestaAnnulla.h"
 #include "editor/UPaginaConformita.h"
 #include "model/UDati.h"
-#include "model/UImportaOspite.h"
+#include "model/TTabella.h"
 #include "model/UListaMateriali.h"
 #include "wizard/UWizardNorme.h"
 
@@ -57,14 +58,29 @@ void TFrameAttesta::ImportaMaterialiExecute()
     const QString percorso = Scegli(dialogo);
     if (percorso.isEmpty())
         return;
-    TTabella articoli(u"ListaMateriali"_s);
-    const TListaMateriali lista = LeggiListaMateriali(percorso, articoli);
-    TFAnteprimaMateriali anteprima(percorso, lista, articoli, this);
+    TTabella& elenco = Dati()->TArticoliNota;
+    // A row being typed in the grid is part of the list the import adds to.
+    elenco.CheckBrowseMode();
+    TFAnteprimaMateriali anteprima(LeggiListaMateriali(percorso), Dati()->Generi, elenco.RecordCount(), this);
     if (anteprima.exec() != QDialog::Accepted)
         return;
-    if (DomandaConferma(u"La seguente procedura cancellerà tutte le modifiche apportate a questa pagina.\n"
-                        u"Vuoi veramente risincronizzare?"_s,
-                        TRisposta::No, this) != TRisposta::Si)
+    const int n = anteprima.Articoli().RecordCount();
+    const int presenti = elenco.RecordCount();
+    const bool sostituisci = anteprima.Sostituisci() && presenti > 0;
+    auto articoli = [](int k) { return k == 1 ? u"1 articolo"_s : u"%1 articoli"_s.arg(k); };
+    const QString domanda =
+        sostituisci ? u"Sostituire %1 dell'elenco dei materiali con %2 letti dal file?"_s.arg(
+                          presenti == 1 ? u"l'articolo"_s : u"i %1 articoli"_s.arg(presenti),
+                          n == 1 ? u"l'articolo"_s : u"i %1 articoli"_s.arg(n))
+                    : u"Aggiungere %1 all'elenco dei materiali?"_s.arg(articoli(n));
+    if (DomandaConferma(domanda + u"\nSi può tornare indietro con \"Annulla importazione\" (Ctrl+Z)."_s,
+                        TRisposta::Si, this, u"Importa materiali"_s) != TRisposta::Si)
         return;
-    ImportaMateriali(*Dati(), articoli);
+    // The import is one step: the list as it was comes back whole with
+    // Ctrl+Z; the deletion before it can no longer be put back.
+    DimenticaEliminazione();
+    auto* annulla = findChild<TAnnullaImportazione*>(u"AnnullaImportazione"_s);
+    annulla->Ricorda(elenco);
+    AggiungiArticoli(*Dati(), anteprima.Articoli(), sostituisci);
+    annulla->Segui();
 }

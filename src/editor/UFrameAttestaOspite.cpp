@@ -5,6 +5,7 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TPager.h"
+#include "editor/UFrameAttestaAnnulla.h"
 #include "editor/UPaginaConformita.h"
 #include "editor/UPaginaMateriali.h"
 #include "editor/UTabDettagliata.h"
@@ -83,12 +84,35 @@ qint64 TFrameAttesta::WMCopyData(const TMessaggioFinestra& messaggio)
 {
     if (!Dati())
         return 0;
+    QStringList scartati;
     EseguiProteggendo(
         [&] {
             // The cover stays in edit, unposted: it still counts as a change.
-            if (ImportaRisposta(*Dati(), messaggio.LParam, messaggio.Dati))
+            if (ImportaRisposta(*Dati(), messaggio.LParam, messaggio.Dati, &scartati))
                 m_modificheUtente = true;
         },
         this);
+    // The articles the host import drops stay dropped: no undo brings one
+    // back, and the list before a file import is not the one to go back to.
+    if (messaggio.LParam == quint64(TTipoOspite::Materiali)) {
+        if (auto* i = findChild<TAnnullaImportazione*>(u"AnnullaImportazione"_s))
+            i->Dimentica();
+        if (m_ultimaEliminata == &Dati()->TArticoliNota)
+            DimenticaEliminazione();
+    }
+    if (!scartati.isEmpty()) {
+        constexpr int kElencati = 15;
+        QStringList righe = scartati.mid(0, kElencati);
+        if (scartati.size() > kElencati)
+            righe << u"... e altri %1."_s.arg(scartati.size() - kElencati);
+        MostraMessaggio(
+            (scartati.size() == 1 ? u"Un articolo ricevuto da Quarvo non è stato importato:\n"_s
+                                  : u"%1 articoli ricevuti da Quarvo non sono stati importati:\n"_s.arg(
+                                        scartati.size())) +
+                righe.join(u'\n') +
+                u"\n\nUn articolo senza Marca o di un genere che il catalogo non ha viene scartato; per "
+                u"importarlo lo stesso, usare \"Importa materiali...\" con una lista da file."_s,
+            this);
+    }
     return 0;
 }

@@ -5,8 +5,12 @@
 #include "platform/UAnsi.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <optional>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <QStringDecoder>
 #include <vector>
 
@@ -30,6 +34,12 @@ struct TRiga
     int numero = 0; // 1-based, for messages
     QString testo;
 };
+
+// 1.000, 100.000: numbers in messages as an Italian reader writes them.
+QString Cifre(qint64 n)
+{
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(n);
+}
 
 EErrore ErroreRiga(int riga, const QString& cosa)
 {
@@ -64,13 +74,14 @@ std::vector<TRiga> Righe(const QByteArray& csv)
     return righe;
 }
 
-// Values separated by commas; a trailing comma closes the line and adds no value.
-std::vector<TValore> Valori(const QString& riga, int numero)
+// Values separated by commas; a trailing comma closes the line and adds no
+// value. At most `massimo` values are read: the rest of the line is surplus.
+std::vector<TValore> Valori(const QString& riga, int numero, size_t massimo = SIZE_MAX)
 {
     std::vector<TValore> out;
     const qsizetype n = riga.size();
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && out.size() < massimo) {
         TValore v;
         if (riga[i] == u'"') {
             v.virgolette = true;
@@ -109,7 +120,7 @@ std::vector<TValore> Valori(const QString& riga, int numero)
 
 QString Primo(const TRiga& r)
 {
-    const auto v = Valori(r.testo, r.numero);
+    const auto v = Valori(r.testo, r.numero, 1);
     return v.empty() ? QString() : v.front().testo.trimmed();
 }
 
@@ -279,31 +290,40 @@ TDefTesto LeggiDefinizione(const TRiga& r)
     return d;
 }
 
-TDefIndice LeggiIndice(const TRiga& r, const QVector<TDefTesto>& campi)
+// An index definition, or the reason why it cannot be used.
+std::optional<TDefIndice> LeggiIndice(const TRiga& r, const QSet<QString>& campi, QString& motivo)
 {
-    const QString def = Primo(r);
-    const qsizetype uguale = def.indexOf(u'=');
-    if (uguale <= 0)
-        throw ErroreRiga(r.numero, u"Definizione di indice non valida"_s);
-    TDefIndice d;
-    d.Nome = def.left(uguale).trimmed();
-    const auto voci = Valori(def.mid(uguale + 1), r.numero);
-    d.Campi = voci.empty() ? QString() : voci[0].testo.trimmed();
-    for (const QString& c : d.Campi.split(u';')) {
-        const bool esiste = std::any_of(campi.begin(), campi.end(), [&](const TDefTesto& t) {
-            return t.def.Nome.compare(c.trimmed(), Qt::CaseInsensitive) == 0;
-        });
-        if (d.Nome.isEmpty() || !esiste)
-            throw ErroreRiga(r.numero, u"L'indice %1 usa un campo che non esiste"_s.arg(d.Nome));
+    QString def;
+    std::vector<TValore> voci;
+    try {
+        def = Primo(r);
+        const qsizetype uguale = def.indexOf(u'=');
+        if (uguale <= 0) {
+            motivo = u"definizione di indice non valida"_s;
+            return std::nullopt;
+        }
+        TDefIndice d;
+        d.Nome = def.left(uguale).trimmed();
+        voci = Valori(def.mid(uguale + 1), r.numero);
+        d.Campi = voci.empty() ? QString() : voci[0].testo.trimmed();
+        for (const QString& c : d.Campi.split(u';')) {
+            if (!campi.contains(c.trimmed().toLower())) {
+                motivo = u"l'indice %1 usa un campo che non esiste (%2)"_s.arg(d.Nome, c.trimmed());
+                return std::nullopt;
+            }
+        }
+        for (size_t i = 1; i < voci.size(); ++i) {
+            QString o = voci[i].testo.trimmed().toUpper();
+            if (o.startsWith(u"IX"_s))
+                o = o.mid(2);
+            d.Discendente |= o == u"DESCENDING"_s;
+            d.SenzaMaiuscole |= o == u"CASEINSENSITIVE"_s;
+        }
+        return d;
+    } catch (const EErrore&) {
+        motivo = u"riga non leggibile"_s;
+        return std::nullopt;
     }
-    for (size_t i = 1; i < voci.size(); ++i) {
-        QString o = voci[i].testo.trimmed().toUpper();
-        if (o.startsWith(u"IX"_s))
-            o = o.mid(2);
-        d.Discendente |= o == u"DESCENDING"_s;
-        d.SenzaMaiuscole |= o == u"CASEINSENSITIVE"_s;
-    }
-    return d;
 }
 
 void AssegnaValore(TTabella& t, int campo, const TValore& v, int riga)
@@ -395,12 +415,13 @@ QByteArray ByteDaSeiBit(const QByteArray& testo)
     return out;
 }
 
-void ConvertCSVToDataSet(const QByteArray& CSV, TTabella& Table, bool NewTable)
+void ConvertCSVToDataSet(const QByteArray& CSV, TTabella& Table, bool NewTable, QStringList* note)
 {
     const std::vector<TRiga> righe = Righe(CSV);
     size_t i = 0;
+    auto vuota = [&](size_t k) { return righe[k].testo.trimmed().isEmpty(); };
     auto salta = [&] {
-        while (i < righe.size() && righe[i].testo.trimmed().isEmpty())
+        while (i < righe.size() && vuota(i))
             ++i;
     };
     salta();
@@ -417,33 +438,65 @@ void ConvertCSVToDataSet(const QByteArray& CSV, TTabella& Table, bool NewTable)
     if (i < righe.size() && Primo(righe[i]) == kDefInizio) {
         definizioni = true;
         const int inizio = righe[i].numero;
+        QSet<QString> nomi;
         for (++i;; ++i) {
             if (i == righe.size())
                 throw ErroreRiga(inizio, u"Blocco delle definizioni senza la riga di chiusura"_s);
-            if (righe[i].testo.trimmed().isEmpty())
+            if (vuota(i))
                 continue;
             if (Primo(righe[i]) == kDefFine)
                 break;
+            if (campi.size() == kMassimoCampi)
+                throw EErroreLimite(u"Il testo della tabella definisce più di %1 campi: non è stato importato."_s.arg(
+                    Cifre(kMassimoCampi)));
             TDefTesto d = LeggiDefinizione(righe[i]);
-            for (const TDefTesto& c : campi)
-                if (c.def.Nome.compare(d.def.Nome, Qt::CaseInsensitive) == 0)
-                    throw ErroreRiga(righe[i].numero, u"Il campo %1 è definito due volte"_s.arg(d.def.Nome));
+            const QString chiave = d.def.Nome.toLower();
+            if (nomi.contains(chiave))
+                throw ErroreRiga(righe[i].numero, u"Il campo %1 è definito due volte"_s.arg(d.def.Nome));
+            nomi.insert(chiave);
             campi.append(std::move(d));
         }
         ++i;
         salta();
+        // The import does not need the indexes: one that cannot be used is
+        // skipped, never the reason to refuse the data.
         if (i < righe.size() && Primo(righe[i]) == kIndInizio) {
             const int inizioIndici = righe[i].numero;
+            QSet<QString> usati;
             for (++i;; ++i) {
-                if (i == righe.size())
-                    throw ErroreRiga(inizioIndici, u"Blocco degli indici senza la riga di chiusura"_s);
-                if (righe[i].testo.trimmed().isEmpty())
+                QString primo;
+                bool leggibile = i < righe.size();
+                if (leggibile && vuota(i))
                     continue;
-                if (Primo(righe[i]) == kIndFine)
+                try {
+                    if (leggibile)
+                        primo = Primo(righe[i]);
+                } catch (const EErrore&) {
+                    leggibile = false;
+                }
+                if (leggibile && primo == kIndFine) {
+                    ++i;
                     break;
-                indici.append(LeggiIndice(righe[i], campi));
+                }
+                if (i == righe.size() || (leggibile && !primo.contains(u'='))) {
+                    // No closing line: the block ends where definitions do.
+                    if (note)
+                        *note << u"Il blocco degli indici che inizia alla riga %1 non ha la riga di chiusura: "
+                                 u"letto fino alla riga %2."_s.arg(inizioIndici)
+                                     .arg(i == righe.size() ? righe.back().numero : righe[i].numero - 1);
+                    break;
+                }
+                QString motivo;
+                std::optional<TDefIndice> d = LeggiIndice(righe[i], nomi, motivo);
+                if (d && usati.contains(d->Nome.toLower()))
+                    motivo = u"l'indice %1 è definito due volte"_s.arg(d->Nome);
+                else if (d)
+                    usati.insert(d->Nome.toLower());
+                if (d && motivo.isEmpty())
+                    indici.append(*d);
+                else if (note)
+                    *note << u"Indice della riga %1 ignorato: %2."_s.arg(righe[i].numero).arg(motivo);
             }
-            ++i;
         }
     }
 
@@ -451,13 +504,6 @@ void ConvertCSVToDataSet(const QByteArray& CSV, TTabella& Table, bool NewTable)
         if (!definizioni || campi.isEmpty())
             throw EErrore(u"Il testo della tabella non definisce nessun campo: non si possono leggere i suoi "
                           u"record."_s);
-        Table.Close();
-        Table.ClearIndexDefs();
-        Table.ClearFields();
-        for (const TDefTesto& d : campi)
-            Table.AddField(d.def);
-        for (const TDefIndice& d : indici)
-            Table.AddIndex(d);
     } else {
         if (Table.FieldCount() == 0)
             throw EErrore(u"La tabella non ha campi: non si possono leggere i record del testo."_s);
@@ -465,35 +511,64 @@ void ConvertCSVToDataSet(const QByteArray& CSV, TTabella& Table, bool NewTable)
         for (const TDefCampo& d : Table.FieldDefs())
             campi.append({d, QString()});
     }
-    Table.Open();
 
     salta();
-    if (i == righe.size())
-        return;
     // Header: each column names a field by its label, else by its name.
     std::vector<int> colonne;
-    for (const TValore& v : Valori(righe[i].testo, righe[i].numero)) {
-        const QString h = v.testo.trimmed();
-        int trovato = -1;
-        for (int c = 0; c < campi.size() && trovato < 0; ++c)
-            if (!campi[c].etichetta.isEmpty() && campi[c].etichetta.compare(h, Qt::CaseInsensitive) == 0)
-                trovato = c;
-        for (int c = 0; c < campi.size() && trovato < 0; ++c)
-            if (campi[c].def.Nome.compare(h, Qt::CaseInsensitive) == 0)
-                trovato = c;
-        if (trovato >= 0 && campi[trovato].def.Calcolato)
-            trovato = -1;
-        colonne.push_back(trovato);
+    if (i < righe.size()) {
+        QHash<QString, int> perEtichetta, perNome;
+        for (int c = int(campi.size()) - 1; c >= 0; --c) {
+            if (!campi[c].etichetta.isEmpty())
+                perEtichetta.insert(campi[c].etichetta.toLower(), c);
+            perNome.insert(campi[c].def.Nome.toLower(), c);
+        }
+        const auto intestazione = Valori(righe[i].testo, righe[i].numero, kMassimoCampi + 1);
+        if (intestazione.size() > size_t(kMassimoCampi))
+            throw EErroreLimite(u"L'intestazione alla riga %1 del testo della tabella ha più di %2 colonne: "
+                                u"non è stato importato."_s.arg(righe[i].numero)
+                                    .arg(Cifre(kMassimoCampi)));
+        for (const TValore& v : intestazione) {
+            const QString h = v.testo.trimmed().toLower();
+            int trovato = perEtichetta.value(h, -1);
+            if (trovato < 0)
+                trovato = perNome.value(h, -1);
+            if (trovato >= 0 && campi[trovato].def.Calcolato)
+                trovato = -1;
+            colonne.push_back(trovato);
+        }
+        ++i;
     }
-    ++i;
+    // Counted before the table is touched: a text too large changes nothing.
+    qint64 dati = 0;
+    for (size_t k = i; k < righe.size(); ++k)
+        dati += vuota(k) ? 0 : 1;
+    if (dati > kMassimoRighe)
+        throw EErroreLimite(u"Il testo della tabella ha più di %1 righe: non è stato importato."_s.arg(
+            Cifre(kMassimoRighe)));
+    if (dati * qMax<qint64>(campi.size(), 1) > kMassimoValori)
+        throw EErroreLimite(u"Il testo della tabella ha troppi valori (%1 campi per %2 righe, al massimo %3 in tutto): "
+                      u"non è stato importato."_s.arg(Cifre(campi.size()), Cifre(dati), Cifre(kMassimoValori)));
+
+    if (NewTable) {
+        Table.Close();
+        Table.ClearIndexDefs();
+        Table.ClearFields();
+        for (const TDefTesto& d : campi)
+            Table.AddField(d.def);
+        for (const TDefIndice& d : indici)
+            Table.AddIndex(d);
+    }
+    Table.Open();
+    if (colonne.empty())
+        return;
 
     Table.DisableControls();
     Table.SetIgnoraSoloLettura(true);
     try {
         for (; i < righe.size(); ++i) {
-            if (righe[i].testo.trimmed().isEmpty())
+            if (vuota(i))
                 continue;
-            const auto valori = Valori(righe[i].testo, righe[i].numero);
+            const auto valori = Valori(righe[i].testo, righe[i].numero, colonne.size());
             Table.Append();
             for (size_t c = 0; c < valori.size() && c < colonne.size(); ++c)
                 if (colonne[c] >= 0)

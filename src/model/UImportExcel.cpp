@@ -2,6 +2,7 @@
 
 #include "model/TTabella.h"
 #include "model/UBinFormat.h"
+#include "model/UCSVFormat.h"
 #include "model/UFormuleXls.h"
 #include "platform/EErrore.h"
 
@@ -169,6 +170,15 @@ void ImportFromExcel(const QString& FileName, TTabella& Table, int Skip, bool Ap
 {
     TCartella cartella(FileName);
     cartella.Seleziona(Sheet);
+    // The same bounds as every table read from outside, checked before any
+    // cell is read or the table touched.
+    if (cartella.Colonne() > kMassimoCampi)
+        throw EErroreLimite(cartella.Errore(u"il foglio ha più di %1 colonne"_s.arg(kMassimoCampi)).Messaggio());
+    if (qint64(cartella.Righe()) > qint64(kMassimoRighe) + std::max(Skip, 0))
+        throw EErroreLimite(cartella.Errore(u"il foglio ha più di %1 righe"_s.arg(kMassimoRighe)).Messaggio());
+    if (qint64(cartella.Righe()) * cartella.Colonne() > kMassimoValori)
+        throw EErroreLimite(
+            cartella.Errore(u"il foglio ha troppe celle (più di %1)"_s.arg(kMassimoValori)).Messaggio());
     // FreeXL reads a formula as an empty cell: refuse it rather than load
     // an empty value where the sheet shows one.
     if (const auto formula = PrimaFormula(FileName, Sheet))

@@ -152,7 +152,7 @@ void AggiungiSenzaNormativa(TTabella& materiale, const QByteArray& genere)
 
 } // namespace
 
-bool ImportaRisposta(TDati& documento, quint64 tipo, const QByteArray& dati)
+bool ImportaRisposta(TDati& documento, quint64 tipo, const QByteArray& dati, QStringList* scartati)
 {
     if (tipo < 1 || tipo > 3)
         return false;
@@ -168,9 +168,12 @@ bool ImportaRisposta(TDati& documento, quint64 tipo, const QByteArray& dati)
     case TTipoOspite::Frontespizio:
         ImportaFrontespizio(documento, risposta);
         break;
-    case TTipoOspite::Materiali:
-        ImportaMateriali(documento, risposta);
+    case TTipoOspite::Materiali: {
+        const QStringList s = ImportaMateriali(documento, risposta);
+        if (scartati)
+            *scartati = s;
         break;
+    }
     case TTipoOspite::Dichiarazione:
         ImportaDichiarazione(documento, risposta);
         break;
@@ -193,7 +196,7 @@ void ImportaFrontespizio(TDati& documento, TTabella& risposta)
     }
 }
 
-void ImportaMateriali(TDati& documento, TTabella& articoli)
+QStringList ImportaMateriali(TDati& documento, TTabella& articoli)
 {
     TCatalogoGeneri generi(documento.Generi);
     TTabella& t = documento.TArticoliNota;
@@ -214,18 +217,32 @@ void ImportaMateriali(TDati& documento, TTabella& articoli)
     t.First();
     app.Open();
     app.EmptyTable();
+    QStringList scartati;
+    // Each turn handles the next received article: kept, or dropped.
+    auto scarta = [&](int ricevuto, const QString& motivo) {
+        QString nome = t.FieldByName(u"Descrizione"_s).AsString().simplified();
+        const QString modello = t.FieldByName(u"Modello"_s).AsString().simplified();
+        if (nome.isEmpty())
+            nome = modello;
+        else if (!modello.isEmpty())
+            nome += u", "_s + modello;
+        scartati << (nome.isEmpty() ? u"articolo %1: %3"_s.arg(ricevuto).arg(motivo)
+                                    : u"articolo %1 (%2): %3"_s.arg(ricevuto).arg(nome, motivo));
+        t.Delete();
+    };
     int riga = 0;
-    while (riga < t.RecordCount()) {
+    for (int ricevuto = 1; riga < t.RecordCount(); ++ricevuto) {
         t.MoveTo(riga);
         if (t.FieldByName(u"Marca"_s).AsAnsi().isEmpty()) {
-            t.Delete();
+            scarta(ricevuto, u"senza Marca"_s);
             continue;
         }
         const QByteArray genere = t.FieldByName(u"Genere"_s).AsAnsi();
         const std::vector<TGenere> righe = generi.Righe(genere);
         if (righe.empty()) {
             AggiungiSenzaNormativa(materiale, genere);
-            t.Delete();
+            scarta(ricevuto, genere.isEmpty() ? u"senza genere"_s
+                                              : u"il genere \"%1\" non è nel catalogo"_s.arg(TestoDaAnsi(genere)));
             continue;
         }
         tmp.Open();
@@ -251,7 +268,11 @@ void ImportaMateriali(TDati& documento, TTabella& articoli)
     app.Close();
     // 6-7.
     TogliDoppioni(t);
+    // A dropped article stays dropped: the undo of a deletion is not a way
+    // around the catalog.
+    t.DimenticaEliminato();
     t.First();
+    return scartati;
 }
 
 void ImportaDichiarazione(TDati& documento, TTabella& risposta)

@@ -4,6 +4,7 @@
 // Shared by the document frame and attesta-cli; no widgets. Errors raise
 // EErrore and end the import; the steps done before stay done.
 #include <QByteArray>
+#include <QStringList>
 #include <QtGlobal>
 
 class TDati;
@@ -14,13 +15,17 @@ enum class TTipoOspite : quint64 { Frontespizio = 1, Materiali = 2, Dichiarazion
 
 // Imports one reply: `dati` is the message's data block, read up to its
 // first zero byte. Returns false, changing nothing, for any other kind.
-bool ImportaRisposta(TDati& documento, quint64 tipo, const QByteArray& dati);
+// `scartati` receives the articles a material reply dropped (see below).
+bool ImportaRisposta(TDati& documento, quint64 tipo, const QByteArray& dati, QStringList* scartati = nullptr);
 
 // Kind 1: every column named as a field of TFrontespizio is assigned to the
 // cover record, which is left in edit state.
 void ImportaFrontespizio(TDati& documento, TTabella& risposta);
 // Kind 2: replaces the article list with the rows of `articoli` (fields
 // matched by name) and completes each article from the Generi catalog.
-void ImportaMateriali(TDati& documento, TTabella& articoli);
+// Returns the articles dropped (without a make, or of a kind the catalog
+// does not have), one line each, naming the article and the reason. None
+// of them can be put back by the undo of a deletion.
+QStringList ImportaMateriali(TDati& documento, TTabella& articoli);
 // Kind 3: a new declaration of conformity from the first row.
 void ImportaDichiarazione(TDati& documento, TTabella& risposta);

@@ -19,10 +19,9 @@ QString Esempio(const QString& nome)
     return CartellaProgramma() + u"/esempi/ospite/"_s + nome;
 }
 
-QString Materiali(const QString& estensione)
+QString Materiali(const QString& nome)
 {
-    return QDir::cleanPath(QStringLiteral(ATTESTA_TEST_DATA) + u"/../../model/data/materiali/Materiali."_s +
-                           estensione);
+    return QDir::cleanPath(QStringLiteral(ATTESTA_TEST_DATA) + u"/../../model/data/materiali/"_s + nome);
 }
 
 // The records of one table of a saved document.
@@ -112,8 +111,8 @@ private slots:
     void listaDaFile_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("CSV") << Materiali(u"csv"_s);
-        QTest::newRow("xls") << Materiali(u"xls"_s);
+        QTest::newRow("CSV") << Materiali(u"Materiali.csv"_s);
+        QTest::newRow("xls") << Materiali(u"Materiali.xls"_s);
     }
     void listaDaFile()
     {
@@ -122,9 +121,81 @@ private slots:
         const TEsito e =
             Esegui({u"importa"_s, doc, u"--tipo"_s, u"materiali"_s, u"--da"_s, file, u"-o"_s, out});
         QCOMPARE(e.stato, 0);
-        QVERIFY(e.err.contains("Prezzo"));
+        QCOMPARE(QJsonDocument::fromJson(e.out).toJson(QJsonDocument::Compact),
+                 QByteArray(R"({"aggiunti":3,"colonne":{"ignorate":["Prezzo"],"riconosciute":["Descrizione",)"
+                            R"("Tipologia","Costruttore","Codice"]},"da_scegliere":[]})"));
+        // The article without a make is kept: a list from a file loses no row.
         QCOMPARE(Articoli(out), (QStringList{u"Interruttore magnetotermico modulare|ABB|CE|IMQ"_s,
-                                             u"Presa a spina per uso domestico|BTicino|CE|IMQ"_s}));
+                                             u"Presa a spina per uso domestico|BTicino|CE|IMQ"_s,
+                                             u"Scatola o cassetta di derivazione||CE|IMQ"_s}));
+    }
+
+    // A wholesaler's list added to one already there, or replacing it; the
+    // rows whose kind is to be chosen are named and make the exit code 1.
+    void aggiungiESostituisci_data()
+    {
+        QTest::addColumn<bool>("sostituisci");
+        QTest::newRow("aggiunge") << false;
+        QTest::newRow("sostituisce") << true;
+    }
+    void aggiungiESostituisci()
+    {
+        QFETCH(bool, sostituisci);
+        const QString prima = Out(u"prima.DTP"_s);
+        const TEsito p = Esegui({u"importa"_s, doc, u"--tipo"_s, u"materiali"_s, u"--da"_s,
+                                 Materiali(u"SoloCodici.csv"_s), u"-o"_s, prima});
+        QCOMPARE(p.stato, 0);
+        QCOMPARE(Articoli(prima).size(), 4);
+        const QString out = Out(u"grossista.DTP"_s);
+        QStringList argomenti = {u"importa"_s, prima, u"--tipo"_s, u"materiali"_s, u"--da"_s,
+                                 Materiali(u"Grossista-1252.csv"_s), u"-o"_s, out};
+        if (sostituisci)
+            argomenti << u"--sostituisci"_s;
+        const TEsito e = Esegui(argomenti);
+        QCOMPARE(e.stato, 1);
+        const QJsonObject r = QJsonDocument::fromJson(e.out).object();
+        QCOMPARE(r[u"aggiunti"_s].toInt(), 6);
+        QCOMPARE(r[u"da_scegliere"_s].toArray(), (QJsonArray{6, 7}));
+        QCOMPARE(r[u"colonne"_s][u"ignorate"_s].toArray(),
+                 (QJsonArray{u"Codice"_s, u"Q.tà"_s, u"Prezzo unitario €"_s}));
+        const QStringList articoli = Articoli(out);
+        QCOMPARE(articoli.size(), sostituisci ? 6 : 10);
+        QCOMPARE(articoli.last(), u"Interruttore magnetotermico 1P+N C10 4,5 kA|Schneider|CE|"_s);
+        if (!sostituisci)
+            QCOMPARE(articoli.mid(0, 4), Articoli(prima));
+    }
+
+    // Beyond the bounds: exit 2 and nothing written, in both readers.
+    void limiti()
+    {
+        const QString lista = Out(u"enorme.csv"_s);
+        QFile f(lista);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(10000, ';') + QByteArray(10000, '\n'));
+        f.close();
+        const QString out = Out(u"enorme.DTP"_s);
+        TEsito e = Esegui({u"importa"_s, doc, u"--tipo"_s, u"materiali"_s, u"--da"_s, lista, u"-o"_s, out});
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains("più di 1.000 colonne"), e.err.constData());
+        QVERIFY(!QFile::exists(out));
+
+        QByteArray testo = "@@TABLEDEF START@@\r\n";
+        for (int i = 0; i < 20000; ++i)
+            testo += "\"C" + QByteArray::number(i) + "=String,1\"\r\n";
+        testo += "@@TABLEDEF END@@\r\n";
+        const QString risposta = Out(u"campi.txt"_s);
+        QFile t(risposta);
+        QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        t.write(testo);
+        t.close();
+        e = Esegui({u"importa"_s, doc, u"--tipo"_s, u"materiali"_s, u"--testo"_s, risposta, u"-o"_s, out});
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains("più di 1.000 campi"), e.err.constData());
+        QVERIFY(!QFile::exists(out));
+        e = Esegui({u"table-text"_s, risposta});
+        QCOMPARE(e.stato, 2);
+        QVERIFY(e.out.isEmpty());
+        QVERIFY2(e.err.contains("più di 1.000 campi"), e.err.constData());
     }
 
     void errori_data()
@@ -146,7 +217,7 @@ private slots:
                    "\"a\",\"b\",\"c\",\"Civile\",\r\n");
         QTest::newRow("lista senza colonne note")
             << QStringList{u"--tipo"_s, u"materiali"_s, u"--da"_s} << QByteArray("riconosciuta")
-            << QByteArray("Prezzo;Sconto\n1;2\n");
+            << QByteArray("Colore;Peso\n1;2\n");
         QTest::newRow("--da per il frontespizio") << QStringList{u"--tipo"_s, u"frontespizio"_s, u"--da"_s}
                                                   << QByteArray("Uso:") << QByteArray("Marca\nABB\n");
         QTest::newRow("tipo sconosciuto")

@@ -115,9 +115,6 @@ private slots:
                                            << u"Valore non valido (12x) per il campo N alla riga 6"_s;
         QTest::newRow("binario non valido") << kDef + "\"F=Blob\"\r\n" + kFine + "F,\r\n\"abc\",\r\n"
                                             << u"Valore non valido (abc) per il campo F"_s;
-        QTest::newRow("indice su campo ignoto") << kDef + "\"A=String,5\"\r\n" + kFine +
-                                                       "@@INDEXDEF START@@\r\n\"I=B\"\r\n@@INDEXDEF END@@\r\n"
-                                                << u"L'indice I usa un campo che non esiste"_s;
         QTest::newRow("tipo non gestito") << kDef + "\"A=DataSet\"\r\n" + kFine << u"Tipo di campo non gestito"_s;
     }
     void errori()
@@ -132,6 +129,84 @@ private slots:
             QVERIFY2(e.Messaggio().contains(messaggio), qPrintable(e.Messaggio()));
         }
         QVERIFY(!t.Modificabile());
+    }
+
+    // The optional index block never stops an import: what cannot be used
+    // is skipped and said.
+    void indiciTolleranti_data()
+    {
+        QTest::addColumn<QByteArray>("indici");
+        QTest::addColumn<QStringList>("usati");
+        QTest::addColumn<QStringList>("note");
+        QTest::newRow("campo che non esiste")
+            << QByteArray("@@INDEXDEF START@@\r\n\"I=B\"\r\n\"J=A\"\r\n@@INDEXDEF END@@\r\n")
+            << QStringList{u"J"_s} << QStringList{u"Indice della riga 6 ignorato: l'indice I usa un campo che non esiste (B)."_s};
+        QTest::newRow("riga illeggibile e indice doppio")
+            << QByteArray("@@INDEXDEF START@@\r\n\"I=A\r\n=A\r\n\"I=A\"\r\n\"I=A\"\r\n@@INDEXDEF END@@\r\n")
+            << QStringList{u"I"_s}
+            << QStringList{u"Indice della riga 6 ignorato: riga non leggibile."_s,
+                           u"Indice della riga 7 ignorato: definizione di indice non valida."_s,
+                           u"Indice della riga 9 ignorato: l'indice I è definito due volte."_s};
+        QTest::newRow("blocco senza chiusura")
+            << QByteArray("@@INDEXDEF START@@\r\n\"I=A\"\r\n")
+            << QStringList{u"I"_s}
+            << QStringList{u"Il blocco degli indici che inizia alla riga 5 non ha la riga di chiusura: letto fino "
+                           u"alla riga 6."_s};
+    }
+    void indiciTolleranti()
+    {
+        QFETCH(QByteArray, indici);
+        QFETCH(QStringList, usati);
+        QFETCH(QStringList, note);
+        TTabella t(u"Tmp"_s);
+        QStringList lette;
+        ConvertCSVToDataSet(kDef + "\"A=String,5\"\r\n" + kFine + indici + "A,\r\nx,\r\ny,\r\n", t, true, &lette);
+        QCOMPARE(lette, note);
+        QStringList nomi;
+        for (const TDefIndice& d : t.IndexDefs())
+            nomi << d.Nome;
+        QCOMPARE(nomi, usati);
+        QCOMPARE(Descrivi(t), u"A:string:5\nx\ny"_s);
+    }
+
+    // Beyond 1,000 fields, 100,000 rows or 2,000,000 values the text is
+    // refused, the table left as it was.
+    void limiti_data()
+    {
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QString>("messaggio");
+        QByteArray campi;
+        for (int i = 0; i < 20000; ++i)
+            campi += "\"C" + QByteArray::number(i) + "=String,1\"\r\n";
+        QTest::newRow("20000 campi") << kDef + campi + kFine + "C0,\r\n" << u"più di 1.000 campi"_s;
+        QByteArray intestazione = "A" + QByteArray(",B").repeated(1000) + ",\r\n";
+        QTest::newRow("intestazione di 1001 colonne") << kDef + "\"A=String,1\"\r\n" + kFine + intestazione
+                                                      << u"più di 1.000 colonne"_s;
+        QTest::newRow("100001 righe") << kDef + "\"A=String,1\"\r\n" + kFine + "A,\r\n" +
+                                             QByteArray("x,\r\n").repeated(100001)
+                                      << u"più di 100.000 righe"_s;
+        QByteArray mille;
+        for (int i = 0; i < 1000; ++i)
+            mille += "\"C" + QByteArray::number(i) + "=String,1\"\r\n";
+        QTest::newRow("1000 campi per 2001 righe")
+            << kDef + mille + kFine + "C0,\r\n" + QByteArray("x,\r\n").repeated(2001) << u"troppi valori"_s;
+    }
+    void limiti()
+    {
+        QFETCH(QByteArray, testo);
+        QFETCH(QString, messaggio);
+        TTabella t(u"Tmp"_s);
+        t.AddField(u"Vecchio"_s, TTipoCampo::String, 5);
+        t.Open();
+        t.Append();
+        t.Post();
+        try {
+            ConvertCSVToDataSet(testo, t, true);
+            QFAIL("no error");
+        } catch (const EErroreLimite& e) {
+            QVERIFY2(e.Messaggio().contains(messaggio), qPrintable(e.Messaggio()));
+        }
+        QCOMPARE(Descrivi(t), u"Vecchio:string:5\n~"_s);
     }
 
     void tabellaEsistente()

@@ -125,6 +125,25 @@ private slots:
         QCOMPARE(aggiornamenti, 1);
     }
 
+    // What the host import drops is named, and stays dropped: the undo of
+    // a deletion does not bring back the last one.
+    void materialiScartatiNominati()
+    {
+        auto d = Documento();
+        QStringList scartati;
+        QVERIFY(ImportaRisposta(*d, 2,
+                                TestoRisposta(kArticolo, {{u"Presa"_s, u"K1"_s, Null(), u"AM5440"_s},
+                                                          {u"Cavo"_s, u"K1"_s, u"Prysmian"_s, u"FG16"_s},
+                                                          {Null(), u"ZZ"_s, u"ABB"_s, u"S201"_s},
+                                                          {Null(), Null(), u"ABB"_s, Null()}}),
+                                &scartati));
+        QCOMPARE(scartati, (QStringList{u"articolo 1 (Presa, AM5440): senza Marca"_s,
+                                        u"articolo 3 (S201): il genere \"ZZ\" non è nel catalogo"_s,
+                                        u"articolo 4: senza genere"_s}));
+        QCOMPARE(d->TArticoliNota.RecordCount(), 1);
+        QVERIFY(!d->TArticoliNota.HaEliminato());
+    }
+
     void materialiSenzaGeneri()
     {
         auto d = Documento();

@@ -119,8 +119,10 @@ xdotool type --delay 15 "Ordine grossista.csv"
 xdotool key Return
 sleep 1.5
 foto 7-anteprima-materiali
-xdotool key Return
-si
+xdotool key Return # "Aggiungi"
+sleep 1.5
+xdotool key alt+s # "Aggiungere 4 articoli all'elenco dei materiali?" Sì
+sleep 1.5
 foto 8-materiali-importati
 
 nota "salvataggio"
@@ -146,7 +148,8 @@ verifica("frontespizio: Riferimento", t["TFrontespizio"][0]["Riferimento"] == "P
 verifica("dichiarazione: Comune e Civile", t["TAttesta"][0]["Comune"] == "Sesto Fiorentino" and t["TAttesta"][0]["Civile"])
 verifica("dichiarazione: norme dalla procedura guidata", t["TAttesta"][0]["DescrNorme"].startswith("CEI 64-8;"))
 descr = [a["Descrizione"] for a in t["TArticoliNota"]]
-verifica("materiali dal CSV completati dal catalogo", descr == ["Interruttore magnetotermico modulare",
+# The list from the file is added after the articles Quarvo sent.
+verifica("materiali dal CSV completati dal catalogo", descr[-4:] == ["Interruttore magnetotermico modulare",
          "Interruttore differenziale puro", "Presa a spina per uso domestico", "Scatola o cassetta di derivazione"])
 sys.exit(1 if errori else 0)
 PY
