@@ -32,12 +32,12 @@ cella() { xdotool type --delay 25 "$1"; sleep 0.1; }
 avanti() { xdotool key "$@"; sleep 0.15; }
 
 prova_avvia
-clic 245 570 # the tab "Tipologie dei materiali"
+clic 366 565 # the tab "Tipologie dei materiali"
 sleep 0.5
-avanti Tab # from the tab bar into the page: the grid comes first
+clic 522 251 # into the empty grid; from here on only the keyboard
 foto 1-griglia-vuota
 
-# On the empty grid typing starts the first row at once.
+# Typing into the empty grid starts the first row at once.
 for i in 1 2 3 4 5; do
     cella "Articolo $i";  avanti Tab
     cella "Marca$i";      avanti Tab
