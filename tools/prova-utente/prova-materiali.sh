@@ -4,8 +4,9 @@
 # five with Tab through every cell, the others with Tab and Enter), one
 # corrected with the arrows and F2, Ctrl+A tried in a cell, the empty row
 # left at the end given up with Escape, the grid scrolled with the wheel;
-# then Ctrl+S. The file is checked with attesta-cli dump: the ten rows in
-# order with their values. Exit status 0 when everything is there, 1 when
+# then two switchboard cards filled with Tab, the wheel turned over the
+# drop-down just chosen, and Ctrl+S. The file is checked with attesta-cli
+# dump: the ten rows in order with their values, the two cards. Exit status 0 when everything is there, 1 when
 # something is missing or out of place, 2 when the trial could not run.
 #
 #   sh tools/prova-utente/prova-materiali.sh [build folder] [folder for the pictures]
@@ -80,6 +81,27 @@ xdotool click 5 click 5 click 5
 sleep 0.3
 foto 5-rotella
 
+# A switchboard card filled with Tab; the kind chosen from its drop-down
+# and then the wheel turned over it: the value stays.
+clic 895 565 # the tab "Certificato conformità quadro"
+clic 112 75  # "+": the new card's first field has the keyboard
+avanti Down  # "Quadro <= 125A"
+xdotool mousemove --window "$W" 630 $((123 + DY))
+xdotool click 5 click 5 click 5 click 4
+sleep 0.3
+foto 7-quadro-rotella
+avanti Tab; cella "Q1"
+avanti Tab; cella "Quadro generale"
+avanti Tab; cella "400V"
+avanti Tab; cella "25A"
+avanti Tab; avanti space # "non contiene dispositivi elettronici"
+avanti Tab
+foto 8-quadro-con-tab
+clic 112 75  # a second card
+avanti Tab; cella "Q2"
+avanti Tab
+foto 9-due-quadri
+
 tasto ctrl+s
 D=$(attendi "File documento Quarvo_Attesta") || true
 [ -n "$D" ] || guasto "il dialogo di salvataggio non compare"
@@ -112,6 +134,7 @@ for i in range(1, 11):
         r.update({"Marchio1": "IMQ", "Marchio2": "CE", "Norme": f"CEI 23-{i}", "Altri": f"rif {i}"})
     attese.append(r)
 attese[2]["Descrizione"] = "Articolo 3 bis"
+quadri = {x["name"]: x["records"] for x in doc["tables"]}.get("TQuadri", [])
 male = []
 if len(righe) != len(attese):
     male.append(f"{len(righe)} righe invece di {len(attese)}")
@@ -119,6 +142,15 @@ for n, (r, a) in enumerate(zip(righe, attese), 1):
     for campo in ("Descrizione", "Marca", "Modello", "Marchio1", "Marchio2", "Norme", "Altri"):
         if (r.get(campo) or None) != a.get(campo):
             male.append(f"riga {n}: {campo} = {r.get(campo)!r}, atteso {a.get(campo)!r}")
+q_attesi = [{"TipoQuadro": 1, "NumeroIdentificazione": "Q1", "Descrizione": "Quadro generale",
+             "TensioneNominale": "400V", "CorrenteNominale": "25A", "NoDispEle": True},
+            {"TipoQuadro": 0, "NumeroIdentificazione": "Q2"}]
+if len(quadri) != len(q_attesi):
+    male.append(f"{len(quadri)} quadri invece di {len(q_attesi)}")
+for n, (r, a) in enumerate(zip(quadri, q_attesi), 1):
+    for campo, v in a.items():
+        if r.get(campo) != v:
+            male.append(f"quadro {n}: {campo} = {r.get(campo)!r}, atteso {v!r}")
 for m in male:
     print("prova-materiali: " + m)
 print("prova-materiali: file " + ("tutto a posto" if not male else "con valori mancanti o fuori posto"))
