@@ -235,9 +235,20 @@ TDBGrid::TDBGrid(TDataSource* sorgente, TColonneDB colonne, QWidget* parent)
                     m_modello->VaiA(nuovo.row());
             });
     // What is being typed is stored before a button acts; a new row shows
-    // at the end with the cursor in its first cell.
-    m_navigatore->SetPrimaDiEseguire([this] { m_vista->ConfermaEditor(); });
-    m_navigatore->SetDopoInserimento([this] { m_vista->VaiARigaNuova(0); });
+    // at the end with the cursor in its first cell, and goes again with
+    // "Annulla" or "Cancella" while nothing is written in it.
+    m_navigatore->SetPrimaDiEseguire([this](TNavigatore::Pulsante p) {
+        m_vista->ConfermaEditor();
+        if (p == TNavigatore::Aggiungi) {
+            m_vista->VaiARigaNuova(0);
+            return true;
+        }
+        if ((p == TNavigatore::Annulla || p == TNavigatore::Cancella) && m_modello->RigaNuovaSoloMostrata()) {
+            m_modello->LasciaRigaNuova();
+            return true;
+        }
+        return false;
+    });
 
     m_salvataggio->setSingleShot(true);
     m_salvataggio->setInterval(400);

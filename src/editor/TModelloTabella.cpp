@@ -23,13 +23,13 @@ TTabella* TModelloTabella::Tabella() const
 int TModelloTabella::Righe() const
 {
     TTabella* t = Tabella();
-    return t ? t->RecordCount() + (t->State() == TStato::Insert ? 1 : 0) : 0;
+    return t ? t->RecordCount() + (t->State() == TStato::Insert || m_vuota ? 1 : 0) : 0;
 }
 
 int TModelloTabella::RigaNuova() const
 {
     TTabella* t = Tabella();
-    return t && t->State() == TStato::Insert ? t->RecordCount() : -1;
+    return t && (t->State() == TStato::Insert || m_vuota) ? t->RecordCount() : -1;
 }
 
 int TModelloTabella::RigaCorrente() const
@@ -37,7 +37,7 @@ int TModelloTabella::RigaCorrente() const
     TTabella* t = Tabella();
     if (!t)
         return -1;
-    return t->State() == TStato::Insert ? t->RecordCount() : t->RecNo();
+    return RigaNuova() >= 0 ? RigaNuova() : t->RecNo();
 }
 
 int TModelloTabella::rowCount(const QModelIndex& parent) const
@@ -58,7 +58,9 @@ QVariant TModelloTabella::Valore(int riga, int colonna) const
     const int campo = t->FindFieldIndex(m_colonne[colonna].Campo);
     if (campo < 0)
         return {};
-    if (riga == RigaNuova() || (riga == t->RecNo() && t->State() == TStato::Edit))
+    if (riga == RigaNuova())
+        return t->State() == TStato::Insert ? t->Field(campo).Value() : QVariant();
+    if (riga == t->RecNo() && t->State() == TStato::Edit)
         return t->Field(campo).Value();
     if (riga < 0 || riga >= t->RecordCount())
         return {};
@@ -128,6 +130,10 @@ bool TModelloTabella::setData(const QModelIndex& indice, const QVariant& valore,
                 t->MoveTo(indice.row());
             if (!t->Modificabile())
                 t->Edit();
+        } else if (t->State() != TStato::Insert) {
+            // The empty new row becomes a record: same place, at the end.
+            m_vuota = false;
+            t->Append();
         }
         TCampo c = t->FieldByName(col.Campo);
         if (casella)
@@ -180,8 +186,15 @@ int TModelloTabella::AggiungiRiga()
     TTabella* t = Tabella();
     if (!t)
         return -1;
-    if (RigaNuova() < 0)
-        EseguiProteggendo([&] { t->Append(); });
+    if (RigaNuova() >= 0)
+        return RigaNuova();
+    if (!EseguiProteggendo([&] { t->CheckBrowseMode(); }))
+        return -1;
+    beginInsertRows({}, m_righe, m_righe);
+    m_vuota = true;
+    ++m_righe;
+    endInsertRows();
+    m_conNuova = true;
     return RigaNuova();
 }
 
@@ -190,6 +203,16 @@ void TModelloTabella::LasciaRigaNuova()
     TTabella* t = Tabella();
     if (!t || RigaNuova() < 0)
         return;
+    if (m_vuota && t->State() != TStato::Insert) {
+        // No new row any more before the views hear of it: they move their
+        // current row off it, and that comes back here.
+        m_vuota = false;
+        beginRemoveRows({}, m_righe - 1, m_righe - 1);
+        --m_righe;
+        endRemoveRows();
+        m_conNuova = false;
+        return;
+    }
     if (RigaNuovaVuota())
         t->Cancel();
     else
@@ -210,6 +233,9 @@ void TModelloTabella::VaiA(int riga)
 
 void TModelloTabella::Notifica(TCambio tipo, int)
 {
+    // A whole new content, or a table gone: no empty row is kept over it.
+    if (m_vuota && (tipo == TCambio::Struttura || !Tabella()))
+        m_vuota = false;
     const int righe = Righe();
     const int nuova = RigaNuova();
     if (tipo != TCambio::Struttura && righe == m_righe) {

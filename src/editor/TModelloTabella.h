@@ -4,9 +4,12 @@
 // at once. The model keeps no copy of the data; it follows the data source.
 //
 // A record being inserted shows as one more row at the end (the "new row"),
-// so that it can be seen and typed in before it is stored; the first cell
-// written posts it. A change of values never resets the model: the views
-// keep their current cell, their selection and their open editor.
+// so that it can be seen and typed in before it is stored. A grid may also
+// show a new row that is not a record yet (AggiungiRiga): the first cell
+// written appends and posts the record, and a new row left empty never
+// becomes one, not even when the document is saved meanwhile. A change of
+// values never resets the model: the views keep their current cell, their
+// selection and their open editor.
 #include "editor/TColonnaDB.h"
 #include "editor/TDataSource.h"
 
@@ -37,8 +40,11 @@ public:
     int RigaNuova() const;
     // The row the table's cursor stands on (the new row while inserting).
     int RigaCorrente() const;
-    // Starts a new record at the end of the table; returns its row.
+    // Shows an empty new row at the end (none is stored until a cell of it
+    // is written); returns its row.
     int AggiungiRiga();
+    // True while the new row shown is no record yet.
+    bool RigaNuovaSoloMostrata() const { return m_vuota; }
     // Leaves the record being inserted: stored when it holds something in
     // the model's columns, dropped when it is still empty.
     void LasciaRigaNuova();
@@ -60,5 +66,6 @@ private:
     QPointer<TDataSource> m_sorgente;
     TColonneDB m_colonne;
     int m_righe = 0;
-    bool m_conNuova = false; // the last row shown is a record being inserted
+    bool m_conNuova = false; // the last row shown is a new row
+    bool m_vuota = false;    // a new row shown that is no record yet
 };

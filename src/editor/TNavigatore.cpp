@@ -55,8 +55,8 @@ void TNavigatore::Esegui(Pulsante p)
 {
     if (!m_sorgente || !m_sorgente->Pronto())
         return;
-    if (m_primaDiEseguire)
-        m_primaDiEseguire();
+    if (m_primaDiEseguire && m_primaDiEseguire(p))
+        return;
     if (!m_sorgente->Pronto())
         return;
     TTabella* t = m_sorgente->DataSet();

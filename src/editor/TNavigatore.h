@@ -18,8 +18,9 @@ public:
     explicit TNavigatore(TDataSource* sorgente, QWidget* parent = nullptr);
     QToolButton* Bottone(Pulsante p) const { return m_bottoni[p]; }
     void Esegui(Pulsante p);
-    // Run before any button acts (a view stores what is being typed).
-    void SetPrimaDiEseguire(std::function<void()> f) { m_primaDiEseguire = std::move(f); }
+    // Run before any button acts (a view stores what is being typed); true
+    // when the view did what the button asks itself.
+    void SetPrimaDiEseguire(std::function<bool(Pulsante)> f) { m_primaDiEseguire = std::move(f); }
     // Raised after Aggiungi has started a record at the end (a view may then
     // focus it).
     void SetDopoInserimento(std::function<void()> f) { m_dopoInserimento = std::move(f); }
@@ -31,7 +32,7 @@ private:
 
     QPointer<TDataSource> m_sorgente;
     QToolButton* m_bottoni[NumeroPulsanti] = {};
-    std::function<void()> m_primaDiEseguire;
+    std::function<bool(Pulsante)> m_primaDiEseguire;
     std::function<void()> m_dopoInserimento;
     std::function<bool()> m_confermaCancella;
 };

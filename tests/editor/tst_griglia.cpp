@@ -127,6 +127,10 @@ private slots:
         }
         // Tab past the last cell started the next row, in its first cell.
         QCOMPARE(g.v->currentIndex(), g.v->model()->index(1, 0));
+        QCOMPARE(g.v->model()->rowCount(), 2);
+        // Saving meanwhile stores no empty article.
+        g.p.f->PostaModifichePendenti();
+        QCOMPARE(g.t->RecordCount(), 1);
         g.Tasto(Qt::Key_Escape); // closes the editor Tab opened
         g.Tasto(Qt::Key_Escape); // gives up the empty row
         QCOMPARE(g.v->model()->rowCount(), 1);
