@@ -1,9 +1,11 @@
 #pragma once
 // What the program remembers per user between runs besides the documents:
-// the main window's place and the folders of the open and save dialogs.
+// the main window's place, the folders of the open and save dialogs and the
+// column widths of the grids.
 // "Preferenze.ini" in the per-user folder; a value that cannot be written is
 // simply not remembered.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 QString FilePreferenze();
@@ -17,3 +19,7 @@ void SetCartellaRecente(const QString& dialogo, const QString& cartella);
 // first start.
 QByteArray GeometriaFinestra();
 void SetGeometriaFinestra(const QByteArray& geometria);
+
+// The widths the user gave the columns of a grid, empty when none were kept.
+QList<int> LarghezzeColonne(const QString& griglia);
+void SetLarghezzeColonne(const QString& griglia, const QList<int>& larghezze);

@@ -2,20 +2,21 @@
 
 #include "app/UMessaggi.h"
 #include "editor/TDBDateEdit.h"
+#include "editor/TFiltroRotella.h"
 #include "editor/TModelloTabella.h"
 #include "editor/TNavigatore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,12 +38,23 @@ TDBCardView::TDBCardView(TDataSource* sorgente, TColonneDB colonne, QWidget* par
     m_vuoto->setEnabled(false);
     m_lista->addWidget(m_vuoto);
     m_lista->addStretch();
-    // A new card is stored at once, so that it shows with its defaults.
+    // A new card is stored at once, so that it shows with its defaults, and
+    // its first field takes the keyboard.
     m_navigatore->SetDopoInserimento([this] {
-        if (m_sorgente->DataSet() && m_sorgente->DataSet()->Modificabile())
-            m_sorgente->DataSet()->Post();
+        TTabella* t = m_sorgente->DataSet();
+        if (t && t->Modificabile())
+            t->Post();
+        const int r = m_modello->RigaCorrente();
+        if (r >= 0 && r < m_schede.size())
+            for (QWidget* ed : m_schede[r].editor)
+                if (ed->isEnabled() && (ed->focusPolicy() & Qt::TabFocus)) {
+                    ed->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
     });
     connect(m_modello, &QAbstractItemModel::modelReset, this, &TDBCardView::Ricostruisci);
+    connect(m_modello, &QAbstractItemModel::rowsInserted, this, &TDBCardView::Ricostruisci);
+    connect(m_modello, &QAbstractItemModel::rowsRemoved, this, &TDBCardView::Ricostruisci);
     connect(m_modello, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& a, const QModelIndex& b) { AggiornaRighe(a.row(), b.row()); });
     connect(m_modello, &TModelloTabella::CursoreCambiato, this, &TDBCardView::EvidenziaCorrente);
@@ -59,14 +71,18 @@ QWidget* TDBCardView::Editor(int scheda, int colonna) const
 
 void TDBCardView::Ricostruisci()
 {
-    // The old cards may hold the editor whose signal led here: drop them later.
-    for (TScheda& s : m_schede) {
+    // Cards are kept by position and only the missing ones made or the extra
+    // ones dropped, so that the field being typed in keeps the focus. A
+    // dropped card may hold the editor whose signal led here: freed later.
+    const int righe = m_modello->rowCount();
+    const bool nuove = m_schede.size() < righe;
+    while (m_schede.size() > righe) {
+        TScheda s = m_schede.takeLast();
         s.cornice->hide();
         s.cornice->deleteLater();
     }
-    m_schede.clear();
-    const int righe = m_modello->rowCount();
-    for (int r = 0; r < righe; ++r) {
+    while (m_schede.size() < righe) {
+        const int r = int(m_schede.size());
         TScheda s;
         s.cornice = new QFrame(m_contenuto);
         s.cornice->setFrameShape(QFrame::StyledPanel);
@@ -82,12 +98,33 @@ void TDBCardView::Ricostruisci()
             form->addRow(m_modello->Colonne()[c].Titolo, ed);
         }
         m_lista->insertWidget(r, s.cornice);
+        // Shown now, not from the event queue: Tab and the focus skip
+        // hidden fields, and the user may type on at once.
+        if (m_contenuto->isVisible())
+            s.cornice->show();
         m_schede.append(s);
     }
+    if (nuove)
+        OrdinaTab();
     m_vuoto->setVisible(righe == 0);
     AggiornaRighe(0, righe - 1);
-    TTabella* t = m_sorgente->Pronto() ? m_sorgente->DataSet() : nullptr;
-    EvidenziaCorrente(t ? t->RecNo() : -1);
+    EvidenziaCorrente(m_modello->RigaCorrente());
+    emit SchedeCambiate();
+}
+
+void TDBCardView::OrdinaTab()
+{
+    // Tab goes through the fields of a card and on to the next card, in the
+    // order they show, whenever the cards were made.
+    QWidget* prima = nullptr;
+    for (const TScheda& s : m_schede)
+        for (QWidget* ed : s.editor) {
+            if (!(ed->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (prima)
+                QWidget::setTabOrder(prima, ed);
+            prima = ed;
+        }
 }
 
 QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
@@ -97,7 +134,8 @@ QWidget* TDBCardView::CreaEditor(int riga, int colonna, QWidget* padre)
     case TColonnaDB::Scelta:
     case TColonnaDB::Elenco: {
         auto* c = new QComboBox(padre);
-        c->setFocusPolicy(Qt::StrongFocus); // see the wheel in eventFilter
+        c->setFocusPolicy(Qt::StrongFocus);
+        TFiltroRotella::Installa(c); // the wheel scrolls the cards
         c->addItems(col.Voci);
         c->setEditable(col.Modo == TColonnaDB::Scelta);
         if (col.Modo == TColonnaDB::Elenco) {
@@ -222,20 +260,20 @@ void TDBCardView::EvidenziaCorrente(int riga)
 
 bool TDBCardView::eventFilter(QObject* o, QEvent* e)
 {
-    // Scrolling the cards past a drop-down scrolls them, never changes it.
-    if (e->type() == QEvent::Wheel) {
-        auto* c = qobject_cast<QComboBox*>(o);
-        if (c && !c->hasFocus()) {
-            QCoreApplication::sendEvent(m_scorrimento->verticalScrollBar(), e);
-            return true;
-        }
-    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress ||
         e->type() == QEvent::MouseButtonDblClick) {
         const int riga = o->property("riga").toInt();
-        TTabella* t = m_sorgente->Pronto() ? m_sorgente->DataSet() : nullptr;
-        if (t && riga < t->RecordCount() && riga != t->RecNo())
-            EseguiProteggendo([&] { t->MoveTo(riga); }, this);
+        if (riga != m_modello->RigaCorrente())
+            m_modello->VaiA(riga);
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // The field Tab reached is brought into sight, once the cards
+            // have their places.
+            QPointer<QWidget> campo = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, this, [this, campo] {
+                if (campo && campo->isVisible())
+                    m_scorrimento->ensureWidgetVisible(campo, 8, 8);
+            });
+        }
         if (e->type() == QEvent::MouseButtonDblClick)
             emit DoppioClickScheda(riga);
     }

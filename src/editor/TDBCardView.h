@@ -1,7 +1,8 @@
 #pragma once
 // Card view bound to a table: one card per record, stacked at full width,
 // one row per column, with a navigator above. Every change is posted at
-// once, as in the grid. The cards are a view of TModelloTabella.
+// once, as in the grid. The cards are a view of TModelloTabella. Tab walks
+// the fields of a card and goes on to the next card.
 #include "editor/TColonnaDB.h"
 #include "editor/TDataSource.h"
 
@@ -30,6 +31,8 @@ public:
 
 signals:
     void DoppioClickScheda(int riga);
+    // Cards were made or dropped (their editors are new or gone).
+    void SchedeCambiate();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -41,6 +44,7 @@ private:
         QVector<QWidget*> editor;
     };
     void Ricostruisci();
+    void OrdinaTab();
     void AggiornaRighe(int da, int a);
     void AggiornaScheda(int riga);
     void EvidenziaCorrente(int riga);

@@ -1,7 +1,8 @@
 #include "editor/TDBComboBox.h"
 
+#include "editor/TFiltroRotella.h"
+
 #include <QLineEdit>
-#include <QWheelEvent>
 
 TDBComboBox::TDBComboBox(QWidget* parent)
     : QComboBox(parent), m_legame(new TLegameCampo(this, [this] { Aggiorna(); }))
@@ -10,6 +11,7 @@ TDBComboBox::TDBComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     // The wheel must not change a value the user only scrolls past.
     setFocusPolicy(Qt::StrongFocus);
+    TFiltroRotella::Installa(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBox::Scrivi);
     connect(this, &QComboBox::textActivated, this, &TDBComboBox::Scrivi);
 }
@@ -19,15 +21,6 @@ void TDBComboBox::SetElencoFisso(bool si)
     setEditable(!si);
     if (!si)
         connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBox::Scrivi, Qt::UniqueConnection);
-}
-
-void TDBComboBox::wheelEvent(QWheelEvent* evento)
-{
-    if (!hasFocus()) {
-        evento->ignore(); // the page scrolls instead
-        return;
-    }
-    QComboBox::wheelEvent(evento);
 }
 
 void TDBComboBox::Scrivi(const QString& testo)

@@ -2,7 +2,7 @@
 // Drop-down list bound to a text field. With free text (the default) the
 // list only offers values and the field takes whatever the user types or
 // picks; with a fixed list (`elencoFisso`) only the listed values can be
-// chosen.
+// chosen. The wheel scrolls the page, never the value.
 #include "editor/TControlloDB.h"
 
 #include <QComboBox>
@@ -16,9 +16,6 @@ public:
     bool ElencoFisso() const { return !isEditable(); }
     void SetElencoFisso(bool si);
     TLegameCampo& Legame() override { return *m_legame; }
-
-protected:
-    void wheelEvent(QWheelEvent* evento) override;
 
 private:
     void Aggiorna();

@@ -55,6 +55,10 @@ void TNavigatore::Esegui(Pulsante p)
 {
     if (!m_sorgente || !m_sorgente->Pronto())
         return;
+    if (m_primaDiEseguire && m_primaDiEseguire(p))
+        return;
+    if (!m_sorgente->Pronto())
+        return;
     TTabella* t = m_sorgente->DataSet();
     EseguiProteggendo([&] {
         switch (p) {
@@ -63,7 +67,7 @@ void TNavigatore::Esegui(Pulsante p)
         case Prossimo: t->Next(); break;
         case Ultimo: t->Last(); break;
         case Aggiungi:
-            t->Insert();
+            t->Append();
             if (m_dopoInserimento)
                 m_dopoInserimento();
             break;

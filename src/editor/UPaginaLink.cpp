@@ -63,7 +63,7 @@ TPaginaLink::TPaginaLink(TDataSource* dsLink, QWidget* parent)
         return DomandaConferma(u"Eliminare il file collegato?"_s, TRisposta::No, this) == TRisposta::Si;
     });
 
-    connect(Schede->Modello(), &QAbstractItemModel::modelReset, this, &TPaginaLink::SistemaSchede);
+    connect(Schede, &TDBCardView::SchedeCambiate, this, &TPaginaLink::SistemaSchede);
     connect(Schede, &TDBCardView::DoppioClickScheda, this,
             [this](int riga) { EseguiProteggendo([&] { cxGridDBCardView1CellDblClick(riga); }, this); });
     connect(ui->btnAggiungiPdf, &QPushButton::clicked, this,

@@ -38,6 +38,7 @@ TPaginaMateriali::TPaginaMateriali(TDataSource* dsArticoliNota, QWidget* parent)
     lg->setContentsMargins(0, 0, 0, 0);
     lg->addWidget(GrigliaArticoli);
     GrigliaArticoli->Vista()->setColumnWidth(0, 260);
+    GrigliaArticoli->RicordaLarghezze(u"GrigliaArticoliNota"_s);
     // The grid joins the form after it was built: Tab reaches it first, as
     // it stands above the other fields.
     const auto& u = TabDettagliata->ui;

@@ -188,10 +188,22 @@ void TSchedeRelazione::Aggiorna()
     const int idFuoco = rigaFuoco >= 0 ? m_schede[rigaFuoco].id : -1;
     const QString nomeFuoco = fuoco ? fuoco->objectName() : QString();
 
+    const bool nuove = m_schede.size() < n;
     while (m_schede.size() < n) {
         TScheda s = CreaScheda();
         m_lista->insertWidget(int(m_schede.size()), s.cornice);
         m_schede.append(s);
+    }
+    if (nuove) {
+        // Tab goes through a card's fields and on to the next card, in the
+        // order they show, however late a card was made.
+        QWidget* prima = nullptr;
+        for (const TScheda& s : m_schede)
+            for (QWidget* w : std::initializer_list<QWidget*>{s.numero, s.radio[0], s.radio[1], s.radio[2], s.testo}) {
+                if (prima)
+                    QWidget::setTabOrder(prima, w);
+                prima = w;
+            }
     }
     while (m_schede.size() > n) {
         TScheda s = m_schede.takeLast();

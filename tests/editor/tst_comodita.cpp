@@ -212,7 +212,7 @@ private slots:
     }
 
     // The grid takes the page's height, Tab walks its cells, and columns
-    // widen to what they hold.
+    // widen to what a list loaded into the empty grid holds.
     void grigliaMateriali()
     {
         TProvaFrame p;
@@ -222,11 +222,13 @@ private slots:
         p.f->AdvOfficePager1->setCurrentIndex(TFrameAttesta::PaginaMateriali);
         TDBGrid* g = p.f->PageTipologieDeiMateriali->GrigliaArticoli;
         TTabella& t = p.d().TArticoliNota;
+        t.DisableControls(); // as a document open does
         t.Append();
         const QString lunga = u"Interruttore magnetotermico differenziale 4P 40A"_s;
         t.FieldByName(u"Descrizione"_s).SetAsString(lunga);
         t.FieldByName(u"Marca"_s).SetAsString(u"ACME"_s);
         t.Post();
+        t.EnableControls();
         QTRY_VERIFY(g->Vista()->columnWidth(0) >= g->Vista()->fontMetrics().horizontalAdvance(lunga));
         QTRY_VERIFY2(g->height() > p.f->height() / 2,
                      qPrintable(u"%1 di %2"_s.arg(g->height()).arg(p.f->height())));

@@ -311,9 +311,11 @@ private slots:
         n->Esegui(TNavigatore::Cancella); // no question
         QCOMPARE(t->RecordCount(), 1);
         QCOMPARE(g.Modello()->rowCount(), 1);
-        n->Esegui(TNavigatore::Aggiungi);
-        QCOMPARE(t->State(), TStato::Insert);
+        n->Esegui(TNavigatore::Aggiungi); // an empty row at the end, no record yet
+        QCOMPARE(g.Modello()->rowCount(), 2);
+        QCOMPARE(t->State(), TStato::Browse);
         n->Esegui(TNavigatore::Annulla);
+        QCOMPARE(g.Modello()->rowCount(), 1);
         QCOMPARE(t->RecordCount(), 1);
         n->Esegui(TNavigatore::Cancella);
         QCOMPARE(g.Modello()->rowCount(), 0);
