@@ -3,6 +3,7 @@
 #include "model/TTabella.h"
 #include "model/UCSVFormat.h"
 #include "model/UDati.h"
+#include "model/URigaGenere.h"
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
 
@@ -52,11 +53,6 @@ void AccodaRighe(TTabella& da, TTabella& a)
 
 // One row of the Generi catalog: A kind, B description, C and D marks, E
 // standards, F other references.
-struct TGenere
-{
-    QByteArray b, c, d, e, f;
-};
-
 class TCatalogoGeneri
 {
 public:
@@ -73,9 +69,9 @@ public:
     }
 
     // The rows whose column A equals `genere`, in catalog order.
-    std::vector<TGenere> Righe(const QByteArray& genere)
+    std::vector<TRigaGenere> Righe(const QByteArray& genere)
     {
-        std::vector<TGenere> r;
+        std::vector<TRigaGenere> r;
         for (int i = 0; i < m_g.RecordCount(); ++i) {
             if (Cella(i, 0) != genere)
                 continue;
@@ -90,17 +86,6 @@ private:
     TTabella& m_g;
     int m_col[6] = {};
 };
-
-void ApplicaGenere(TTabella& articolo, const TGenere& g)
-{
-    if (g.c != "X")
-        articolo.FieldByName(u"Marchio1"_s).SetAsAnsi(g.c);
-    if (g.d != "X")
-        articolo.FieldByName(u"Marchio2"_s).SetAsAnsi(g.d);
-    articolo.FieldByName(u"Descrizione"_s).SetAsAnsi(g.b);
-    articolo.FieldByName(u"Norme"_s).SetAsAnsi(g.e);
-    articolo.FieldByName(u"Altri"_s).SetAsAnsi(g.f);
-}
 
 // Copies the current record of `da` into a new record of `a`.
 void CopiaCorrente(TTabella& da, TTabella& a)
@@ -238,7 +223,7 @@ QStringList ImportaMateriali(TDati& documento, TTabella& articoli)
             continue;
         }
         const QByteArray genere = t.FieldByName(u"Genere"_s).AsAnsi();
-        const std::vector<TGenere> righe = generi.Righe(genere);
+        const std::vector<TRigaGenere> righe = generi.Righe(genere);
         if (righe.empty()) {
             AggiungiSenzaNormativa(materiale, genere);
             scarta(ricevuto, genere.isEmpty() ? u"senza genere"_s
@@ -250,12 +235,12 @@ QStringList ImportaMateriali(TDati& documento, TTabella& articoli)
         for (size_t n = 1; n < righe.size(); ++n)
             CopiaCorrente(t, tmp);
         t.Edit();
-        ApplicaGenere(t, righe[0]);
+        ApplicaRigaGenere(t, righe[0]);
         t.Post();
         for (size_t n = 1; n < righe.size(); ++n) {
             tmp.MoveTo(int(n - 1));
             tmp.Edit();
-            ApplicaGenere(tmp, righe[n]);
+            ApplicaRigaGenere(tmp, righe[n]);
             tmp.Post();
         }
         AccodaRighe(tmp, app);

@@ -4,6 +4,7 @@
 #include "model/TTabella.h"
 #include "model/UDati.h"
 #include "model/UListaMateriali.h"
+#include "model/URigaGenere.h"
 #include "model/USchemi.h"
 #include "platform/UAnsi.h"
 
@@ -15,13 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// One row of the Generi catalog: B description, C and D marks, E
-// standards, F other references.
-struct TRigaGenere
-{
-    QByteArray b, c, d, e, f;
-};
 
 struct TGenere
 {
@@ -181,17 +175,6 @@ private:
     QHash<QString, int> m_esatti, m_normalizzati, m_ricordati;
 };
 
-void ApplicaRiga(TTabella& a, const TRigaGenere& g)
-{
-    if (g.c != "X")
-        a.FieldByName(u"Marchio1"_s).SetAsAnsi(g.c);
-    if (g.d != "X")
-        a.FieldByName(u"Marchio2"_s).SetAsAnsi(g.d);
-    a.FieldByName(u"Descrizione"_s).SetAsAnsi(g.b);
-    a.FieldByName(u"Norme"_s).SetAsAnsi(g.e);
-    a.FieldByName(u"Altri"_s).SetAsAnsi(g.f);
-}
-
 // "CE, IMQ", "CE/IMQ", "CE IMQ": the first mark and the others.
 std::pair<QString, QString> DividiMarchi(const QString& testo)
 {
@@ -287,7 +270,7 @@ TArticoliPreparati PreparaArticoli(const TListaMateriali& lista, TTabella& gener
                     valori << articoli.Field(i).Value();
             for (size_t n = 1; n < g.righe.size(); ++n)
                 copie.push_back({valori, &g.righe[n], numero, testoFile});
-            ApplicaRiga(articoli, g.righe.front());
+            ApplicaRigaGenere(articoli, g.righe.front());
         } else {
             // Kept as the file says, for the user to choose its kind: the
             // file's words stay visible, never as a code it is not.
@@ -311,7 +294,7 @@ TArticoliPreparati PreparaArticoli(const TListaMateriali& lista, TTabella& gener
         articoli.Append();
         for (int i = 0; i < articoli.FieldCount(); ++i)
             articoli.Field(i).SetValue(c.valori.value(i));
-        ApplicaRiga(articoli, *c.riga);
+        ApplicaRigaGenere(articoli, *c.riga);
         articoli.Post();
         esito.numeri << c.numero;
         esito.testiFile << c.testo;

@@ -13,6 +13,24 @@
 
 using namespace Qt::StringLiterals;
 
+// Puts a stand-in (a shell script) in the place of the helper that draws
+// and examines PDF files, for one test.
+struct TAiutoFinto
+{
+    QByteArray vero = qgetenv("ATTESTA_AIUTO");
+    TAiutoFinto(const QString& cartella, const QByteArray& script)
+    {
+        const QString finto = cartella + u"/aiuto.sh"_s;
+        QFile f(finto);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("#!/bin/sh\n" + script + "\n");
+        f.close();
+        QFile::setPermissions(finto, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ATTESTA_AIUTO", QFile::encodeName(finto));
+    }
+    ~TAiutoFinto() { qputenv("ATTESTA_AIUTO", vero); }
+};
+
 // A PDF whose pages read "<nome> pagina <n>".
 inline void ScriviPdfProva(const QString& percorso, const QString& nome, int pagine,
                            QPageLayout::Orientation verso = QPageLayout::Portrait)

@@ -59,20 +59,6 @@ QStringList FileTemporanei()
     return file;
 }
 
-// Puts a stand-in in the helper's place for one test.
-struct TAiutoFinto
-{
-    QByteArray vero = qgetenv("ATTESTA_AIUTO");
-    TAiutoFinto(const QString& cartella, const QByteArray& script)
-    {
-        const QString finto = cartella + u"/aiuto.sh"_s;
-        ScriviFile(finto, "#!/bin/sh\n" + script + "\n");
-        QFile::setPermissions(finto, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("ATTESTA_AIUTO", QFile::encodeName(finto));
-    }
-    ~TAiutoFinto() { qputenv("ATTESTA_AIUTO", vero); }
-};
-
 } // namespace
 
 class TestLink : public QObject

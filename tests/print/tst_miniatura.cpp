@@ -30,20 +30,6 @@ void Scrivi(const QString& percorso, const QByteArray& dati)
         f.write(dati);
 }
 
-// Puts a stand-in in the helper's place for one test.
-struct TAiutoFinto
-{
-    QByteArray vero = qgetenv("ATTESTA_AIUTO");
-    TAiutoFinto(const QString& cartella, const QByteArray& script)
-    {
-        const QString finto = cartella + u"/aiuto.sh"_s;
-        Scrivi(finto, "#!/bin/sh\n" + script + "\n");
-        QFile::setPermissions(finto, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("ATTESTA_AIUTO", QFile::encodeName(finto));
-    }
-    ~TAiutoFinto() { qputenv("ATTESTA_AIUTO", vero); }
-};
-
 enum class TTipo { Verticale, Orizzontale, Danneggiato, Cifrato, Testo, Vuoto };
 
 QString Crea(const QString& percorso, TTipo tipo)
