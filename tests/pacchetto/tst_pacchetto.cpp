@@ -88,18 +88,20 @@ void TstPacchetto::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString uscita = m_dir.filePath(u"deb"_s);
-    const TEsito e = Esegui(u"sh"_s, {QStringLiteral(ATTESTA_SORGENTI) + u"/tools/pacchetto.sh"_s, u"--albero"_s,
-                                      QStringLiteral(ATTESTA_ALBERO), u"-o"_s, uscita, u"--senza-lintian"_s});
+    const TEsito e =
+        Esegui(u"sh"_s, {QStringLiteral(ATTESTA_SORGENTI) + u"/tools/pacchetto.sh"_s, u"--albero"_s,
+                         QStringLiteral(ATTESTA_ALBERO), u"-o"_s, uscita, u"--senza-lintian"_s});
     QVERIFY2(e.stato == 0, e.out.right(3000) + e.err.right(3000));
     const TEsito arch = Esegui(u"dpkg"_s, {u"--print-architecture"_s});
     m_deb = uscita + u"/quarvo-attesta_%1_%2.deb"_s.arg(QStringLiteral(ATTESTA_VERSIONE),
-                                                          QString::fromUtf8(arch.out).trimmed());
+                                                        QString::fromUtf8(arch.out).trimmed());
     QVERIFY2(QFile::exists(m_deb), qPrintable(QDir(uscita).entryList().join(u' ')));
     const TEsito info = Esegui(u"dpkg-deb"_s, {u"--info"_s, m_deb});
     const TEsito contenuto = Esegui(u"dpkg-deb"_s, {u"--contents"_s, m_deb});
     m_radice = m_dir.filePath(u"radice"_s);
     const TEsito estratto = Esegui(u"dpkg-deb"_s, {u"-x"_s, m_deb, m_radice});
-    QVERIFY2(info.stato == 0 && contenuto.stato == 0 && estratto.stato == 0, info.err + contenuto.err + estratto.err);
+    QVERIFY2(info.stato == 0 && contenuto.stato == 0 && estratto.stato == 0,
+             info.err + contenuto.err + estratto.err);
     m_info = info.out;
     m_contenuto = contenuto.out;
 }
@@ -108,7 +110,8 @@ void TstPacchetto::intestazione()
 {
     QCOMPARE(Campo(m_info, u"Package"_s), u"quarvo-attesta"_s);
     QCOMPARE(Campo(m_info, u"Version"_s), QStringLiteral(ATTESTA_VERSIONE));
-    QCOMPARE(Campo(m_info, u"Architecture"_s), QString::fromUtf8(Esegui(u"dpkg"_s, {u"--print-architecture"_s}).out).trimmed());
+    QCOMPARE(Campo(m_info, u"Architecture"_s),
+             QString::fromUtf8(Esegui(u"dpkg"_s, {u"--print-architecture"_s}).out).trimmed());
     const QSet<QString> dipende = NomiPacchetti(Campo(m_info, u"Depends"_s));
     // What the binaries load without linking it: the platform plugins and
     // the fonts the forms are laid out with.
@@ -148,7 +151,8 @@ void TstPacchetto::dipendenzeDaiBinari()
             s = Esegui(u"dpkg"_s, {u"-S"_s, altro});
         QVERIFY2(s.stato == 0, qPrintable(percorso + u" belongs to no package"_s));
         const QString pacchetto = QString::fromUtf8(s.out).section(u':', 0, 0).trimmed();
-        QVERIFY2(dipende.contains(pacchetto), qPrintable(u"%1 (%2) missing from Depends"_s.arg(pacchetto, percorso)));
+        QVERIFY2(dipende.contains(pacchetto),
+                 qPrintable(u"%1 (%2) missing from Depends"_s.arg(pacchetto, percorso)));
     }
 }
 
@@ -160,14 +164,17 @@ void TstPacchetto::contenuto_data()
     QTest::newRow("companion") << u"usr/lib/quarvo-attesta/attesta-cli"_s << u"-rwxr-xr-x"_s;
     QTest::newRow("helper") << u"usr/lib/quarvo-attesta/attesta-aiuto"_s << u"-rwxr-xr-x"_s;
     QTest::newRow("command") << u"usr/bin/QuarvoAttesta -> ../lib/quarvo-attesta/QuarvoAttesta"_s << u"l"_s;
-    QTest::newRow("companion command") << u"usr/bin/attesta-cli -> ../lib/quarvo-attesta/attesta-cli"_s << u"l"_s;
-    QTest::newRow("print template") << u"usr/lib/quarvo-attesta/Report/QuarvoAttesta.rtm"_s << u"-rw-r--r--"_s;
+    QTest::newRow("companion command")
+        << u"usr/bin/attesta-cli -> ../lib/quarvo-attesta/attesta-cli"_s << u"l"_s;
+    QTest::newRow("print template") << u"usr/lib/quarvo-attesta/Report/QuarvoAttesta.rtm"_s
+                                    << u"-rw-r--r--"_s;
     QTest::newRow("catalog") << u"usr/lib/quarvo-attesta/Generi.xls"_s << u"-rw-r--r--"_s;
     QTest::newRow("example") << u"usr/lib/quarvo-attesta/esempi/Esempio.DTP"_s << u"-rw-r--r--"_s;
     QTest::newRow("desktop entry") << u"usr/share/applications/quarvo-attesta.desktop"_s << u"-rw-r--r--"_s;
     QTest::newRow("MIME type") << u"usr/share/mime/packages/quarvo-attesta.xml"_s << u"-rw-r--r--"_s;
     QTest::newRow("icon") << u"usr/share/icons/hicolor/48x48/apps/quarvo-attesta.png"_s << u"-rw-r--r--"_s;
-    QTest::newRow("scalable icon") << u"usr/share/icons/hicolor/scalable/apps/quarvo-attesta.svg"_s << u"-rw-r--r--"_s;
+    QTest::newRow("scalable icon") << u"usr/share/icons/hicolor/scalable/apps/quarvo-attesta.svg"_s
+                                   << u"-rw-r--r--"_s;
     QTest::newRow("companion manual") << u"usr/share/man/man1/attesta-cli.1.gz"_s << u"-rw-r--r--"_s;
     QTest::newRow("program manual") << u"usr/share/man/man1/QuarvoAttesta.1.gz"_s << u"-rw-r--r--"_s;
     QTest::newRow("copyright") << u"usr/share/doc/quarvo-attesta/copyright"_s << u"-rw-r--r--"_s;
@@ -224,10 +231,10 @@ void TstPacchetto::programmaEstratto()
     QCOMPARE(aiuto.stato, 0);
     QVERIFY2(aiuto.out.startsWith("Uso: attesta-cli"), aiuto.out);
     const QString pdf = m_dir.filePath(u"esempio.pdf"_s);
-    const TEsito stampa = Esegui(cli,
-                                 {u"print"_s, Programma() + u"/esempi/Esempio.DTP"_s, u"--copie"_s,
-                                  u"Committente"_s, u"-o"_s, pdf},
-                                 AmbienteInstallato());
+    const TEsito stampa = Esegui(
+        cli,
+        {u"print"_s, Programma() + u"/esempi/Esempio.DTP"_s, u"--copie"_s, u"Committente"_s, u"-o"_s, pdf},
+        AmbienteInstallato());
     QVERIFY2(stampa.stato == 0, stampa.err);
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
