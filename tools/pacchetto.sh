@@ -9,6 +9,7 @@
 # tests do so). The package lands in the project folder unless -o says
 # otherwise. DEBFULLNAME and DEBEMAIL name the maintainer, as for dch.
 set -e
+chiamante=$(pwd)
 cd "$(dirname "$0")/.."
 progetto=$(pwd)
 albero=
@@ -16,8 +17,8 @@ uscita=$progetto
 lintian=1
 while [ $# -gt 0 ]; do
     case $1 in
-    --albero) albero=$2; shift 2 ;;
-    -o) uscita=$2; shift 2 ;;
+    --albero) albero=$(cd "$chiamante" && cd "$2" 2>/dev/null && pwd || echo "$2"); shift 2 ;;
+    -o) uscita=$(cd "$chiamante" && mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
     --senza-lintian) lintian=; shift ;;
     *) echo "uso: sh tools/pacchetto.sh [--albero CARTELLA] [-o CARTELLA] [--senza-lintian]" >&2; exit 2 ;;
     esac
