@@ -2,6 +2,7 @@
 // from this build tree, read back with dpkg-deb, run from an extracted copy
 // and checked by lintian.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -119,19 +120,28 @@ void TstPacchetto::intestazione()
         QVERIFY2(dipende.contains(p), qPrintable(p));
 }
 
-// Every library an executable of the package links comes from a package
-// that Depends names (the direct ones: the rest follow from those).
+// Every library that a binary of the package (program, helper, library or
+// module) links comes from a package that Depends names (the direct ones:
+// the rest follow from those).
 void TstPacchetto::dipendenzeDaiBinari()
 {
     const QSet<QString> dipende = NomiPacchetti(Campo(m_info, u"Depends"_s));
     QStringList percorsi;
-    for (const QString& f : {u"QuarvoAttesta"_s, u"attesta-cli"_s, u"attesta-aiuto"_s}) {
-        const QString bin = Programma() + u'/' + f;
-        const TEsito elf = Esegui(u"readelf"_s, {u"-d"_s, bin});
+    QStringList binari;
+    for (QDirIterator it(Programma(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.read(4) == "\x7f"
+                                                        "ELF")
+            binari << f.fileName();
+    }
+    QVERIFY2(binari.size() >= 3, qPrintable(binari.join(u' ')));
+    for (const QString& bin : std::as_const(binari)) {
+        const QString f = QFileInfo(bin).fileName();
+        const TEsito dinamica = Esegui(u"readelf"_s, {u"-d"_s, bin});
         const TEsito ldd = Esegui(u"ldd"_s, {bin});
-        QVERIFY2(elf.stato == 0 && ldd.stato == 0, elf.err + ldd.err);
+        QVERIFY2(dinamica.stato == 0 && ldd.stato == 0, dinamica.err + ldd.err);
         static const QRegularExpression needed(u"\\(NEEDED\\).*\\[(.*)\\]"_s);
-        for (auto m = needed.globalMatch(QString::fromUtf8(elf.out)); m.hasNext();) {
+        for (auto m = needed.globalMatch(QString::fromUtf8(dinamica.out)); m.hasNext();) {
             const QString soname = m.next().captured(1);
             const QRegularExpression riga(u"^\\s*%1 => (\\S+)"_s.arg(QRegularExpression::escape(soname)),
                                           QRegularExpression::MultilineOption);
