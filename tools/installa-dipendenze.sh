@@ -8,7 +8,8 @@ PKGS="build-essential cmake ninja-build pkg-config
  libpugixml-dev libfreexl-dev libqpdf-dev libpoppler-qt6-dev libbenchmark-dev
  fonts-dejavu-core fonts-liberation2 poppler-utils
  libssl-dev openssl libp11-dev softhsm2 opensc
- strace util-linux"
+ strace util-linux
+ debhelper lintian help2man"
 missing=
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
