@@ -11,10 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <malloc.h>
 #include <QGuiApplication>
 #include <QLocale>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
@@ -87,7 +87,8 @@ void StampaArticoli(benchmark::State& stato)
         AzzeraPicco();
         prima = StatoKiB("VmRSS");
         stato.ResumeTiming();
-        TStampa stampa(dati, {[](const QString&) {}, [&](const QString& unito) {
+        TStampa stampa(dati, {[](const QString&) {},
+                              [&](const QString& unito) {
                                   picco = std::max(picco, StatoKiB("VmHWM"));
                                   stato.PauseTiming();
                                   dimensione = double(QFileInfo(unito).size());

@@ -9,10 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -216,10 +216,10 @@ bool TReport::LayoutCondivisibile(const QVector<QHash<QString, QString>>& copie)
                 return;
             // A band inherited from an outer section reads the source of the
             // section that prints it: without a source, the field name decides.
-            const bool legge = e.Sorgente.isEmpty() ? campi.contains(e.Campo)
-                                                    : chiavi.contains(e.Sorgente + u'.' + e.Campo);
-            const bool fisso = !e.Cresce && (e.Tipo == TTipoElemento::Dato || e.Tipo == TTipoElemento::Memo
-                                             || e.Tipo == TTipoElemento::Casella);
+            const bool legge =
+                e.Sorgente.isEmpty() ? campi.contains(e.Campo) : chiavi.contains(e.Sorgente + u'.' + e.Campo);
+            const bool fisso = !e.Cresce && (e.Tipo == TTipoElemento::Dato || e.Tipo == TTipoElemento::Memo ||
+                                             e.Tipo == TTipoElemento::Casella);
             if (legge && !fisso)
                 condivisibile = false;
         });
@@ -249,12 +249,14 @@ void TReport::StampaPdf(const QString& file, bool pdfA)
     StampaCopiePdf(file, {}, pdfA);
 }
 
-QVector<QVector<int>> TReport::StampaCopiePdf(const QString& file, const QVector<QHash<QString, QString>>& copie,
-                                              bool pdfA, const std::function<void(int)>& preparaCopia,
+QVector<QVector<int>> TReport::StampaCopiePdf(const QString& file,
+                                              const QVector<QHash<QString, QString>>& copie, bool pdfA,
+                                              const std::function<void(int)>& preparaCopia,
                                               const std::function<void()>& avanza)
 {
     Modello(m_modello);
-    const QVector<QHash<QString, QString>> valori = copie.isEmpty() ? QVector<QHash<QString, QString>>(1) : copie;
+    const QVector<QHash<QString, QString>> valori =
+        copie.isEmpty() ? QVector<QHash<QString, QString>>(1) : copie;
     const int n = int(valori.size());
     QVector<QVector<int>> pagine(n);
     std::optional<TFilePdf> pdf;
@@ -273,8 +275,8 @@ QVector<QVector<int>> TReport::StampaCopiePdf(const QString& file, const QVector
         impaginatore.ImpostaCopie(&gruppo);
         int fatte = 0;
         impaginatore.PerOgniPagina([&](const TPagina& p) {
-            const bool perCopia =
-                std::any_of(p.Primitive.cbegin(), p.Primitive.cend(), [](const TPrimitiva& x) { return x.Copia >= 0; });
+            const bool perCopia = std::any_of(p.Primitive.cbegin(), p.Primitive.cend(),
+                                              [](const TPrimitiva& x) { return x.Copia >= 0; });
             if (perCopia) {
                 for (int k = da; k < a; ++k)
                     pagine[k].append(pdf->Pagina(p, k - da));

@@ -112,7 +112,8 @@ void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
         auto it = file.find(pezzo.Percorso);
         if (it == file.end()) {
             aperti.push_back(ApriPezzo(pezzo));
-            it = file.insert(pezzo.Percorso, {aperti.back().get(), QPDFPageDocumentHelper(*aperti.back()).getAllPages()});
+            it = file.insert(pezzo.Percorso,
+                             {aperti.back().get(), QPDFPageDocumentHelper(*aperti.back()).getAllPages()});
         }
         return *it;
     };

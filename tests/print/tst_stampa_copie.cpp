@@ -40,8 +40,11 @@ QStringList ParolePagina(Poppler::Document& doc, int pagina)
     QStringList parole;
     for (const auto& box : doc.page(pagina)->textList()) {
         const QRectF b = box->boundingBox();
-        parole << u"%1 %2 %3 %4 %5"_s.arg(box->text()).arg(b.x(), 0, 'f', 2).arg(b.y(), 0, 'f', 2)
-                      .arg(b.width(), 0, 'f', 2).arg(b.height(), 0, 'f', 2);
+        parole << u"%1 %2 %3 %4 %5"_s.arg(box->text())
+                      .arg(b.x(), 0, 'f', 2)
+                      .arg(b.y(), 0, 'f', 2)
+                      .arg(b.width(), 0, 'f', 2)
+                      .arg(b.height(), 0, 'f', 2);
     }
     return parole;
 }
@@ -57,7 +60,10 @@ struct TPagineQpdf
         pagine = QPDFPageDocumentHelper(pdf).getAllPages();
     }
 
-    QPDFObjGen Contenuto(int i) { return pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen(); }
+    QPDFObjGen Contenuto(int i)
+    {
+        return pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen();
+    }
 
     // The picture objects of the whole file, and how many pages show one.
     std::set<QPDFObjGen> Immagini(int* pagineConImmagine)
@@ -97,10 +103,13 @@ QByteArray Modello(bool destinatarioCresce)
       <image x="150" y="0" w="40" h="10" source="PipelineDati" field="Logo" stretch="1"/>
     </pageheader>)";
     return R"(<report name="Copie" font="Verdana" size="8">
-  <section name="Prima" pipeline="PipelineDati">)" + testata + R"(
-    <detail height="20">)" + destinatario + R"(</detail>
+  <section name="Prima" pipeline="PipelineDati">)" +
+           testata + R"(
+    <detail height="20">)" +
+           destinatario + R"(</detail>
   </section>
-  <section name="Righe" pipeline="PipelineRighe">)" + testata + R"(
+  <section name="Righe" pipeline="PipelineRighe">)" +
+           testata + R"(
     <detail height="5"><data x="0" y="0" w="100" field="Testo"/></detail>
     <pagefooter height="6">
       <text x="150" y="1">Pagina</text>
@@ -175,9 +184,8 @@ private slots:
         QTemporaryDir cartella;
         const QString file = cartella.filePath(u"copie.pdf"_s);
         QList<int> preparate;
-        const QVector<QVector<int>> pagine = r.StampaCopiePdf(
-            file, Copie({u"Committente"_s, u"Comune"_s}), true,
-            [&](int copia) {
+        const QVector<QVector<int>> pagine =
+            r.StampaCopiePdf(file, Copie({u"Committente"_s, u"Comune"_s}), true, [&](int copia) {
                 preparate << copia;
                 d.Destinatario(u"Committente"_s);
             });
@@ -185,8 +193,10 @@ private slots:
         QCOMPARE(pagine, (QVector<QVector<int>>{{0, 2, 3, 4}, {1, 2, 3, 4}}));
         const QStringList testi = TestiPagine(file);
         QCOMPARE(testi.size(), 5);
-        QVERIFY2(testi[0].contains(u"Committente"_s) && !testi[0].contains(u"Comune"_s), qPrintable(testi[0]));
-        QVERIFY2(testi[1].contains(u"Comune"_s) && !testi[1].contains(u"Committente"_s), qPrintable(testi[1]));
+        QVERIFY2(testi[0].contains(u"Committente"_s) && !testi[0].contains(u"Comune"_s),
+                 qPrintable(testi[0]));
+        QVERIFY2(testi[1].contains(u"Comune"_s) && !testi[1].contains(u"Committente"_s),
+                 qPrintable(testi[1]));
         // The page count of one copy, on the pages the copies share.
         QVERIFY(testi[2].contains(u"Pagina 2 di 4"_s));
         QVERIFY(testi[4].contains(u"Riga 120"_s) && testi[4].contains(u"Pagina 4 di 4"_s));
@@ -219,7 +229,8 @@ private slots:
         QCOMPARE(preparate, (QList<int>{0, 1}));
         QCOMPARE(pagine.size(), 2);
         QCOMPARE(pagine[0], (QVector<int>{0, 1, 2, 3}));
-        QVERIFY2(pagine[1].size() == 5 && pagine[1].first() == 4, qPrintable(QString::number(pagine[1].size())));
+        QVERIFY2(pagine[1].size() == 5 && pagine[1].first() == 4,
+                 qPrintable(QString::number(pagine[1].size())));
         const QStringList testi = TestiPagine(file);
         QCOMPARE(testi.size(), 9);
         QVERIFY(testi[3].contains(u"Pagina 4 di 4"_s));
@@ -252,7 +263,8 @@ private slots:
         const QString committente = stampa({u"Committente"_s}, u"committente.pdf"_s);
         const QString comune = stampa({u"Comune"_s}, u"comune.pdf"_s);
 
-        std::unique_ptr<Poppler::Document> d2 = Poppler::Document::load(due), d1a = Poppler::Document::load(committente),
+        std::unique_ptr<Poppler::Document> d2 = Poppler::Document::load(due),
+                                           d1a = Poppler::Document::load(committente),
                                            d1b = Poppler::Document::load(comune);
         QVERIFY(d2 && d1a && d1b);
         const int n = d1a->numPages();

@@ -98,15 +98,21 @@ void TestUnione::pagineScelte()
     ScriviPdf(report, u"Report"_s, 4, true);
     ScriviPdf(schema, u"Schema"_s, 1);
     const QString unito = cartella.filePath(u"QUARVOATTESTA.PDF"_s);
-    UnisciPdf({{report, {}, {0, 2, 3}}, {schema, u"SCHEMA.PDF"_s}, {report, {}, {1, 2, 3}}, {schema, u"SCHEMA.PDF"_s}},
+    UnisciPdf({{report, {}, {0, 2, 3}},
+               {schema, u"SCHEMA.PDF"_s},
+               {report, {}, {1, 2, 3}},
+               {schema, u"SCHEMA.PDF"_s}},
               unito);
-    QCOMPARE(TestiPagine(unito), (QStringList{u"Report pagina 1"_s, u"Report pagina 3"_s, u"Report pagina 4"_s,
-                                             u"Schema pagina 1"_s, u"Report pagina 2"_s, u"Report pagina 3"_s,
-                                             u"Report pagina 4"_s, u"Schema pagina 1"_s}));
+    QCOMPARE(TestiPagine(unito),
+             (QStringList{u"Report pagina 1"_s, u"Report pagina 3"_s, u"Report pagina 4"_s,
+                          u"Schema pagina 1"_s, u"Report pagina 2"_s, u"Report pagina 3"_s,
+                          u"Report pagina 4"_s, u"Schema pagina 1"_s}));
     QPDF pdf;
     pdf.processFile(QFile::encodeName(unito).constData());
     std::vector<QPDFPageObjectHelper> pagine = QPDFPageDocumentHelper(pdf).getAllPages();
-    auto contenuto = [&](int i) { return pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen(); };
+    auto contenuto = [&](int i) {
+        return pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen();
+    };
     QVERIFY(contenuto(1) == contenuto(5));
     QVERIFY(contenuto(2) == contenuto(6));
     QVERIFY(!(contenuto(0) == contenuto(4)));
