@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -65,6 +66,11 @@ QVariant TImpaginatore::Valore(const TElemento& e, bool* presente) const
         return {};
     if (presente)
         *presente = true;
+    if (m_copie && m_copia >= 0 && m_copia < m_copie->size()) {
+        const QHash<QString, QString>& valori = m_copie->at(m_copia);
+        if (auto it = valori.constFind(ChiaveCampo(e)); it != valori.cend())
+            return *it;
+    }
     TCampo campo = t->Field(i);
     if (campo.IsNull())
         return {};
@@ -78,6 +84,20 @@ QVariant TImpaginatore::Valore(const TElemento& e, bool* presente) const
     default:
         return campo.AsString();
     }
+}
+
+QString TImpaginatore::ChiaveCampo(const TElemento& e) const
+{
+    return (e.Sorgente.isEmpty() ? m_pipeline : e.Sorgente) + u'.' + e.Campo;
+}
+
+bool TImpaginatore::PerCopia(const TElemento& e) const
+{
+    if (!m_copie || e.Campo.isEmpty())
+        return false;
+    const QString chiave = ChiaveCampo(e);
+    return std::any_of(m_copie->cbegin(), m_copie->cend(),
+                       [&](const QHash<QString, QString>& v) { return v.contains(chiave); });
 }
 
 QString TImpaginatore::TestoDi(const TElemento& e) const
@@ -237,6 +257,10 @@ void TImpaginatore::ChiudiPagina()
         m_pipeline = pipeline;
     }
     m_paginaAperta = false;
+    if (m_pronta)
+        m_pronta(m_out.Pagine.last());
+    if (m_pronta || m_soloConteggio)
+        m_out.Pagine.last().Primitive = {};
 }
 
 void TImpaginatore::ApriPagina()
@@ -356,6 +380,18 @@ void TImpaginatore::Prepara(const TBanda& b, QVector<TPrimitiva>& fisse, std::op
 
 void TImpaginatore::Elemento(const TElemento& e, QVector<TPrimitiva>& out, std::optional<TCrescente>& cresce)
 {
+    if (m_soloConteggio && !e.Cresce)
+        return;
+    if (m_copia < 0 && PerCopia(e)) {
+        for (m_copia = 0; m_copia < m_copie->size(); ++m_copia) {
+            const qsizetype primo = out.size();
+            Elemento(e, out, cresce);
+            for (qsizetype i = primo; i < out.size(); ++i)
+                out[i].Copia = m_copia;
+        }
+        m_copia = -1;
+        return;
+    }
     TPrimitiva p;
     p.Nome = e.Nome;
     p.Colore = e.Colore;
@@ -408,7 +444,7 @@ void TImpaginatore::Elemento(const TElemento& e, QVector<TPrimitiva>& out, std::
         } else if (!e.Campo.isEmpty()) {
             QVariant v = Valore(e);
             if (v.typeId() == QMetaType::QByteArray)
-                p.Immagine = QImage::fromData(v.toByteArray()); // not a picture: the box stays empty
+                p.Immagine = m_report.Immagine(v.toByteArray()); // not a picture: the box stays empty
         }
         if (!p.Immagine.isNull())
             out.append(p);

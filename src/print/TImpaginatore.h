@@ -4,6 +4,7 @@
 #include "print/TModelloReport.h"
 #include "print/TPrimitiva.h"
 
+#include <QHash>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -16,6 +17,17 @@ class TImpaginatore
 public:
     TImpaginatore(TReport& report, int totalePagine);
     TImpaginato Esegui();
+
+    // A first pass that only counts the pages: only growing elements decide
+    // where a page breaks, so nothing else is laid out, and no page is kept.
+    void SoloConteggio() { m_soloConteggio = true; }
+    // Hands every page over as soon as it is complete, then drops its
+    // primitives, so that memory does not grow with the pages.
+    void PerOgniPagina(std::function<void(const TPagina&)> pronta) { m_pronta = std::move(pronta); }
+    // One layout for several copies: per copy, the values of the fields that
+    // differ between them ("Pipeline.Campo" -> text). An element reading such
+    // a field is laid out once per copy, its primitives tagged with the copy.
+    void ImpostaCopie(const QVector<QHash<QString, QString>>* copie) { m_copie = copie; }
 
     static constexpr double AltezzaUtile = 297.0 - 2 * 6.35;
 
@@ -46,6 +58,8 @@ private:
     TTabella* Tabella(const QString& sorgente) const;
     QVariant Valore(const TElemento& e, bool* presente = nullptr) const;
     QString TestoDi(const TElemento& e) const;
+    QString ChiaveCampo(const TElemento& e) const;
+    bool PerCopia(const TElemento& e) const;
 
     void ApriNodo(const QString& didascalia);
     void ChiudiNodo();
@@ -62,4 +76,8 @@ private:
     const TBanda* m_testataGruppo = nullptr;
     QString m_sezione, m_pipeline, m_pipelinePagina;
     std::vector<TNodoOutline*> m_nodi;
+    bool m_soloConteggio = false;
+    std::function<void(const TPagina&)> m_pronta;
+    const QVector<QHash<QString, QString>>* m_copie = nullptr;
+    int m_copia = -1; // the copy whose values are being read, -1 outside
 };

@@ -133,9 +133,11 @@ void Ricco(QPainter& p, const TPrimitiva& r)
 
 } // namespace
 
-void DisegnaPagina(QPainter& painter, const TPagina& pagina)
+void DisegnaPagina(QPainter& painter, const TPagina& pagina, int copia)
 {
     for (const TPrimitiva& x : pagina.Primitive) {
+        if (x.Copia >= 0 && x.Copia != copia)
+            continue;
         switch (x.Tipo) {
         case TTipoPrimitiva::Testo:
             Testo(painter, x);

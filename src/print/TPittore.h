@@ -6,4 +6,6 @@ class QPainter;
 
 // `painter` must be set up so that one unit is 0.01 mm with the origin at the
 // top left corner of the printable area (see TReport::DisegnaPdf).
-void DisegnaPagina(QPainter& painter, const TPagina& pagina);
+// `copia`: of a page laid out for several copies, the one to paint (the
+// primitives of every copy and those of that copy); -1 paints the shared ones.
+void DisegnaPagina(QPainter& painter, const TPagina& pagina, int copia = -1);

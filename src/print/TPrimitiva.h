@@ -45,6 +45,8 @@ struct TPrimitiva
     // rich text: the slice [Da, A) of the laid-out document, in mm
     std::shared_ptr<QTextDocument> Documento;
     double Da = 0, A = 0;
+    // -1: on every copy; else only on that copy of a layout shared by several
+    int Copia = -1;
 };
 
 struct TPagina

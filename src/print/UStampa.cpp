@@ -19,7 +19,9 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/Buffer.hh>
 
+#include <QHash>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -103,32 +105,60 @@ void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
 {
     if (pezzi.isEmpty())
         throw EErrore(u"Nessun documento da unire."_s);
+    // Each file is read once, however many pieces take pages from it.
     std::vector<std::unique_ptr<QPDF>> aperti;
-    aperti.push_back(ApriPezzo(pezzi.first()));
-    QPDF& base = *aperti.front();
+    QHash<QString, std::pair<QPDF*, std::vector<QPDFPageObjectHelper>>> file;
+    auto apri = [&](const TPezzo& pezzo) -> std::pair<QPDF*, std::vector<QPDFPageObjectHelper>>& {
+        auto it = file.find(pezzo.Percorso);
+        if (it == file.end()) {
+            aperti.push_back(ApriPezzo(pezzo));
+            it = file.insert(pezzo.Percorso,
+                             {aperti.back().get(), QPDFPageDocumentHelper(*aperti.back()).getAllPages()});
+        }
+        return *it;
+    };
+    QPDF& base = *apri(pezzi.first()).first;
     QPDFPageDocumentHelper pagine(base);
-    for (qsizetype i = 1; i < pezzi.size(); ++i) {
-        aperti.push_back(ApriPezzo(pezzi[i]));
+    // The base's own pages go back in the order the pieces ask for.
+    for (QPDFPageObjectHelper& p : apri(pezzi.first()).second)
+        pagine.removePage(p);
+    std::set<QPDFObjGen> inBase;
+    for (const TPezzo& pezzo : pezzi) {
+        auto& [pdf, sue] = apri(pezzo);
+        QVector<int> scelte = pezzo.Pagine;
+        if (scelte.isEmpty())
+            for (int i = 0; i < int(sue.size()); ++i)
+                scelte.append(i);
         try {
-            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*aperti.back()).getAllPages())
-                pagine.addPage(pagina, false);
+            for (int i : scelte) {
+                if (i < 0 || i >= int(sue.size()))
+                    throw EErrore(DescrizionePezzo(pezzo));
+                QPDFObjectHandle pagina = sue[size_t(i)].getObjectHandle();
+                if (pdf == &base && !inBase.insert(pagina.getObjGen()).second)
+                    // Shown again: a new page over the same contents and resources.
+                    pagina = base.makeIndirectObject(pagina.shallowCopy());
+                pagine.addPage(QPDFPageObjectHelper(pagina), false);
+            }
+        } catch (const EErrore&) {
+            throw;
         } catch (const std::exception& e) {
-            throw EErrore(DescrizionePezzo(pezzi[i]) + u"\n"_s + QString::fromLocal8Bit(e.what()));
+            throw EErrore(DescrizionePezzo(pezzo) + u"\n"_s + QString::fromLocal8Bit(e.what()));
         }
     }
-    QByteArray unito;
+    std::unique_ptr<Buffer> unito;
     try {
         ScriviAutore(base);
         QPDFWriter scrittore(base);
         scrittore.setOutputMemory();
         scrittore.write();
-        const std::unique_ptr<Buffer> b(scrittore.getBuffer());
-        unito = QByteArray(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
+        unito.reset(scrittore.getBuffer());
     } catch (const std::exception& e) {
         throw EErrore(u"Impossibile scrivere il documento unito \"%1\".\n%2"_s.arg(uscita, QString::fromLocal8Bit(e.what())));
     }
-    // A new file of this user only (0600), put in place in one step.
-    SostituisciFilePrivato(uscita, unito);
+    // A new file of this user only (0600), put in place in one step; written
+    // from the joined bytes where they are, without a second copy.
+    SostituisciFilePrivato(uscita, QByteArray::fromRawData(reinterpret_cast<const char*>(unito->getBuffer()),
+                                                           qsizetype(unito->getSize())));
 }
 
 // --- the print run ---
@@ -210,10 +240,7 @@ QString TStampa::Esegui(const QStringList& copie)
     m_dati.PrintAttesta.Open();
     m_dati.PrintAttesta.EmptyTable();
     Pulisci();
-    if (ordinate.isEmpty())
-        StampaCopia(QString());
-    for (const QString& c : ordinate)
-        StampaCopia(c);
+    StampaCopie(ordinate.isEmpty() ? QStringList{QString()} : ordinate);
 
     RimuoviDocumentoUnito(unito);
     UnisciPdf(m_pezzi, unito);
@@ -260,17 +287,35 @@ void TStampa::ScegliSezioni()
 
 void TStampa::StampaCopia(const QString& copiaPer)
 {
-    PreparaStampaAttesta(m_dati, copiaPer);
-    PreparaStampaRispondenza(m_dati);
-    const TPezzo copia = NuovoPezzo(QString());
+    StampaCopie({copiaPer});
+}
+
+void TStampa::StampaCopie(const QStringList& copiePer)
+{
+    const qsizetype primo = m_pezzi.size();
+    TPezzo report = NuovoPezzo(QString());
     // Made ours (0600, never through a link) before the report writes it.
-    ScriviFilePrivato(copia.Percorso);
-    m_report->StampaPdf(copia.Percorso);
+    ScriviFilePrivato(report.Percorso);
+    QVector<QHash<QString, QString>> valori;
+    for (const QString& c : copiePer)
+        valori.append({{u"PipelineAttesta.CopiaPer"_s, c}});
+    const QVector<QVector<int>> pagine = m_report->StampaCopiePdf(
+        report.Percorso, valori, true,
+        [&](int copia) {
+            PreparaStampaAttesta(m_dati, copiePer.value(copia));
+            PreparaStampaRispondenza(m_dati);
+        },
+        m_avanza);
     m_dati.PrintAttesta.Close();
     m_dati.PrintRispondenza.Close();
-    ScriviFileCollegati();
-    if (m_avanza)
-        m_avanza();
+    for (int k = 0; k < pagine.size(); ++k) {
+        report.Pagine = pagine[k];
+        if (k == 0)
+            m_pezzi[primo].Pagine = report.Pagine;
+        else
+            m_pezzi.append(report);
+        ScriviFileCollegati();
+    }
 }
 
 TImpaginato TStampa::ImpaginaCopia(const QString& copiaPer)

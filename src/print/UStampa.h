@@ -26,11 +26,15 @@ struct TPezzo
 {
     QString Percorso;
     QString FileCollegato; // name of the linked file it holds; empty for a report copy
+    // The pages of the file that make this piece (0-based, in order); empty:
+    // all. The copies of one print share one report file, each its pages.
+    QVector<int> Pagine = {};
 };
 
 // Joins the pieces in order into `uscita` (the first piece is the base, so its
-// metadata and output intent are kept). Raises EErrore naming the piece that
-// is not a readable PDF; `uscita` is not left behind then.
+// metadata and output intent are kept). A page that several pieces take is
+// written once and shown wherever they take it. Raises EErrore naming the
+// piece that is not a readable PDF; `uscita` is not left behind then.
 void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita);
 
 struct TEventiStampa
@@ -55,6 +59,9 @@ public:
 
     // One copy: the print tables, the report run, then the linked files.
     void StampaCopia(const QString& copiaPer);
+    // Several copies from one layout in one report file, each followed by
+    // the linked files; they differ only in the recipient ("Copia per").
+    void StampaCopie(const QStringList& copiePer);
 
     // The pages of one copy exactly as Esegui prints them, without writing
     // anything (the export splits them into one file per document).

@@ -197,9 +197,9 @@ void TestStampa::copieEFileCollegati()
         QCOMPARE(Conta(r.pagine.mid(c * perCopia, perCopia), kSchema), 1);
     }
     QCOMPARE(r.percorso, qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/quarvo-attesta/QUARVOATTESTA.PDF"_s);
-    // While shown: the joined document, one report and one linked file per copy, each with its reservation,
-    // every one 0600 in the 0700 folder.
-    QCOMPARE(r.temporaneiDurante.size(), 1 + 4 * attese.size());
+    // While shown: the joined document, one report file for all copies and one linked file per copy,
+    // each with its reservation, every one 0600 in the 0700 folder.
+    QCOMPARE(r.temporaneiDurante.size(), 1 + 2 + 2 * attese.size());
     QCOMPARE(r.nonPrivati, QStringList());
     QCOMPARE(FileTemporanei(), QStringList{u"QUARVOATTESTA.PDF"_s});
     QCOMPARE(Impronta(dati->PercorsoDefault()), difetti);

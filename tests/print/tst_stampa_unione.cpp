@@ -13,6 +13,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,7 @@ class TestUnione : public QObject
     Q_OBJECT
 private slots:
     void pagineInOrdine();
+    void pagineScelte();
     void pezzoNonPdf_data();
     void pezzoNonPdf();
     void uscitaNonScrivibile();
@@ -84,6 +86,46 @@ void TestUnione::pagineInOrdine()
     // A second join writes over the first.
     UnisciPdf(pezzi.mid(1, 1), unito);
     QCOMPARE(TestiPagine(unito), QStringList{u"Schema pagina 1"_s});
+}
+
+// The copies of one report file: each piece takes its pages; a page taken
+// twice is one content stream shown on two pages; a page the file does not
+// have is an error naming the piece.
+void TestUnione::pagineScelte()
+{
+    QTemporaryDir cartella;
+    const QString report = cartella.filePath(u"~report.pdf"_s), schema = cartella.filePath(u"~schema.pdf"_s);
+    ScriviPdf(report, u"Report"_s, 4, true);
+    ScriviPdf(schema, u"Schema"_s, 1);
+    const QString unito = cartella.filePath(u"QUARVOATTESTA.PDF"_s);
+    UnisciPdf({{report, {}, {0, 2, 3}},
+               {schema, u"SCHEMA.PDF"_s},
+               {report, {}, {1, 2, 3}},
+               {schema, u"SCHEMA.PDF"_s}},
+              unito);
+    QCOMPARE(TestiPagine(unito),
+             (QStringList{u"Report pagina 1"_s, u"Report pagina 3"_s, u"Report pagina 4"_s,
+                          u"Schema pagina 1"_s, u"Report pagina 2"_s, u"Report pagina 3"_s,
+                          u"Report pagina 4"_s, u"Schema pagina 1"_s}));
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(unito).constData());
+    std::vector<QPDFPageObjectHelper> pagine = QPDFPageDocumentHelper(pdf).getAllPages();
+    auto contenuto = [&](int i) {
+        return pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen();
+    };
+    QVERIFY(contenuto(1) == contenuto(5));
+    QVERIFY(contenuto(2) == contenuto(6));
+    QVERIFY(!(contenuto(0) == contenuto(4)));
+    QVERIFY(pagine[1].getObjectHandle().getObjGen() != pagine[5].getObjectHandle().getObjGen());
+    QVERIFY(pdf.getRoot().hasKey("/OutputIntents"));
+
+    try {
+        UnisciPdf({{report, {}, {0, 4}}}, cartella.filePath(u"fuori.pdf"_s));
+        QFAIL("the join should fail");
+    } catch (const EErrore& e) {
+        QVERIFY2(e.Messaggio().contains(u"non è un documento PDF leggibile"_s), qPrintable(e.Messaggio()));
+    }
+    QVERIFY(!QFile::exists(cartella.filePath(u"fuori.pdf"_s)));
 }
 
 void TestUnione::pezzoNonPdf_data()
