@@ -49,7 +49,7 @@ bool HaRecord(const TTabella& t)
 TComuneProvincia SeparaComuneProvincia(const QString& testo)
 {
     static const QRegularExpression traParentesi(uR"(^(.*\S)\s*\(\s*([A-Za-z]{2})\s*\)\s*$)"_s);
-    static const QRegularExpression senza(uR"(^(.*\S)(?:\s*[,\-–]\s*|\s+)([A-Z]{2})\s*$)"_s);
+    static const QRegularExpression senza(uR"(^(.*?\S)(?:\s*[,\-–]\s*|\s+)([A-Z]{2})\s*$)"_s);
     for (const QRegularExpression* re : {&traParentesi, &senza}) {
         const QRegularExpressionMatch m = re->match(testo);
         if (!m.hasMatch())

@@ -38,7 +38,7 @@ bool TElencoProvince::Carica(const QString& percorso)
     QFile c(comuni);
     if (!c.open(QIODevice::ReadOnly))
         m_erroreComuni =
-            u"Impossibile leggere l'elenco dei comuni della Sardegna \"%1\": %2"_s.arg(comuni, c.errorString());
+            u"Impossibile leggere l'elenco dei comuni della Sardegna \"%1\": %2."_s.arg(comuni, c.errorString());
     else if (c.size() > 1024 * 1024 || !CaricaComuniSardi(c.readAll()))
         m_erroreComuni = u"L'elenco dei comuni della Sardegna \"%1\" non è valido."_s.arg(comuni);
     return true;
