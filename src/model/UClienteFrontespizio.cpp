@@ -16,7 +16,8 @@ using TCopia = std::vector<std::pair<QString, QString>>; // declaration field, v
 TCopia Copia(const QHash<QString, QString>& f)
 {
     const QString committente = f.value(u"Committente"_s);
-    const QString comune = f.value(u"Comune"_s).trimmed().isEmpty() ? f.value(u"Citta"_s) : f.value(u"Comune"_s);
+    const QString comune =
+        f.value(u"Comune"_s).trimmed().isEmpty() ? f.value(u"Citta"_s) : f.value(u"Comune"_s);
     const TComuneProvincia separato = SeparaComuneProvincia(comune);
     return {{u"Committente"_s, committente},
             {u"Proprietario"_s, committente},
@@ -36,7 +37,8 @@ QHash<QString, QString> ValoriFrontespizio(TTabella& frontespizio)
 // The text as the field stores it: a copy is cut to the field's size.
 QString ComeSalvato(const TCampo& campo, const QString& testo)
 {
-    return campo.Tipo() == TTipoCampo::String && campo.Dimensione() > 0 ? testo.left(campo.Dimensione()) : testo;
+    return campo.Tipo() == TTipoCampo::String && campo.Dimensione() > 0 ? testo.left(campo.Dimensione())
+                                                                        : testo;
 }
 
 bool HaRecord(const TTabella& t)

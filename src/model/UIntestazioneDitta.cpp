@@ -57,10 +57,11 @@ QStringList ComponiIntestazione(const QHash<QString, QString>& a)
         comune = Unisci({comune, u"(%1)"_s.arg(v(u"ProvinciaSede"))}, u" "_s);
     const QString telefono = v(u"TelefonoSede").isEmpty() ? QString() : u"Tel. "_s + v(u"TelefonoSede");
     const QString iva = v(u"PartitaIVA").isEmpty() ? QString() : u"P. IVA "_s + v(u"PartitaIVA");
-    return {v(u"RagioneSociale"), Unisci({sede, comune}, u" - "_s), Unisci({telefono, iva}, u" - "_s),
-            Unisci({Iscrizione(v(u"CIAA"), u"C.C.I.A.A."_s, v(u"CittaCIAA"), v(u"NumeroCIAA")),
-                    Iscrizione(v(u"Albo"), u"Albo delle imprese artigiane"_s, v(u"CittaAlbo"), v(u"NumeroAlbo"))},
-                   u" - "_s)};
+    return {
+        v(u"RagioneSociale"), Unisci({sede, comune}, u" - "_s), Unisci({telefono, iva}, u" - "_s),
+        Unisci({Iscrizione(v(u"CIAA"), u"C.C.I.A.A."_s, v(u"CittaCIAA"), v(u"NumeroCIAA")),
+                Iscrizione(v(u"Albo"), u"Albo delle imprese artigiane"_s, v(u"CittaAlbo"), v(u"NumeroAlbo"))},
+               u" - "_s)};
 }
 
 QStringList LeggiIntestazione(const QString& percorso)

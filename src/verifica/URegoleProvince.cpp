@@ -45,7 +45,8 @@ std::optional<QString> ProvinciaSenzaSigla(const QString& v, const TElencoProvin
     return t->Dal.isValid() ? u"%1, in vigore dal %2,"_s.arg(t->Nome, Giorno(t->Dal)) : t->Nome;
 }
 
-std::optional<QString> SiglaSardaNonInElenco(const QString& v, const TElencoProvince& p, const QString& comune)
+std::optional<QString> SiglaSardaNonInElenco(const QString& v, const TElencoProvince& p,
+                                             const QString& comune)
 {
     if (!NonInElenco(v, p) || !CasoSardo(v, p, comune))
         return std::nullopt;

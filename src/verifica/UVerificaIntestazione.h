@@ -6,6 +6,7 @@
 #include "verifica/URegoleVerifica.h"
 
 // Empty while a page that must name the firm is printed: which pages.
-std::optional<QString> IntestazioneVuotaStampata(const TRecordLetto& r, const TContesto& c, const QString& campo);
+std::optional<QString> IntestazioneVuotaStampata(const TRecordLetto& r, const TContesto& c,
+                                                 const QString& campo);
 // Empty, and no such page is printed.
 std::optional<QString> IntestazioneVuota(const TRecordLetto& r, const TContesto& c, const QString& campo);

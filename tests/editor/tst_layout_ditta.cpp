@@ -77,13 +77,17 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             const QRect schermo = d.screen()->availableGeometry();
             QVERIFY2(schermo.contains(QRect(d.pos(), d.size())) || d.width() <= schermo.width(),
-                     qPrintable(u"%1x%2 su %3x%4"_s.arg(d.width()).arg(d.height()).arg(schermo.width()).arg(schermo.height())));
+                     qPrintable(u"%1x%2 su %3x%4"_s.arg(d.width())
+                                    .arg(d.height())
+                                    .arg(schermo.width())
+                                    .arg(schermo.height())));
             QVERIFY(d.height() <= schermo.height());
             auto* schede = d.findChild<QTabWidget*>(u"Schede"_s);
             const QTabBar* barra = schede->tabBar();
             for (int i = 0; i < barra->count(); ++i) {
                 QVERIFY2(barra->tabRect(i).right() <= barra->width(), qPrintable(barra->tabText(i)));
-                QVERIFY2(barra->tabRect(i).width() > barra->fontMetrics().horizontalAdvance(barra->tabText(i)),
+                QVERIFY2(barra->tabRect(i).width() >
+                             barra->fontMetrics().horizontalAdvance(barra->tabText(i)),
                          qPrintable(barra->tabText(i)));
             }
             QStringList tagliati;
@@ -95,6 +99,12 @@ private slots:
             tagliati << Tagliati(d.findChild<QCheckBox*>(u"cbAggiorna"_s)->parentWidget());
             tagliati.removeDuplicates();
             QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(u"\n"_s)));
+            // The picture of the guide (docs/schermate/dati-ditta-intestazione.png).
+            if (const QByteArray foto = qgetenv("ATTESTA_FOTO_DITTA"); !foto.isEmpty() && !punti) {
+                schede->setCurrentIndex(1);
+                QCoreApplication::processEvents();
+                QVERIFY(d.grab().save(QFile::decodeName(foto)));
+            }
         }
         QApplication::setFont(sistema);
     }

@@ -70,10 +70,10 @@ private slots:
         QTest::addColumn<QStringList>("passi");
         QTest::addColumn<QStringList>("attesi"); // "A.Campo=valore"
         QTest::newRow("nuova dichiarazione")
-            << QStringList{u"F.Committente=Mario Rossi"_s, u"F.Indirizzo=Via Roma 1"_s, u"F.Comune=Napoli (NA)"_s,
-                           u"+A"_s}
-            << QStringList{u"A.Committente=Mario Rossi"_s, u"A.Proprietario=Mario Rossi"_s, u"A.Comune=Napoli"_s,
-                           u"A.Provincia=NA"_s, u"A.Indirizzo=Via Roma 1"_s};
+            << QStringList{u"F.Committente=Mario Rossi"_s, u"F.Indirizzo=Via Roma 1"_s,
+                           u"F.Comune=Napoli (NA)"_s, u"+A"_s}
+            << QStringList{u"A.Committente=Mario Rossi"_s, u"A.Proprietario=Mario Rossi"_s,
+                           u"A.Comune=Napoli"_s, u"A.Provincia=NA"_s, u"A.Indirizzo=Via Roma 1"_s};
         QTest::newRow("correzione sul frontespizio")
             << QStringList{u"F.Committente=Mario Rosi"_s, u"+A"_s, u"F.Committente=Mario Rossi"_s}
             << QStringList{u"A.Committente=Mario Rossi"_s, u"A.Proprietario=Mario Rossi"_s};
@@ -93,11 +93,12 @@ private slots:
         QTest::newRow("comune tolto, torna la città")
             << QStringList{u"F.Citta=Olbia"_s, u"F.Comune=Tempio Pausania"_s, u"+A"_s, u"F.Comune="_s}
             << QStringList{u"A.Comune=Olbia"_s};
-        QTest::newRow("rispondenza")
-            << QStringList{u"F.Committente=Bianchi"_s, u"+R"_s, u"F.Committente=Bianchi Luca"_s,
-                           u"F.Indirizzo=Via Po 3"_s}
-            << QStringList{u"R.Committente=Bianchi Luca"_s, u"R.Proprietario=Bianchi Luca"_s,
-                           u"R.Indirizzo=Via Po 3"_s};
+        QTest::newRow("rispondenza") << QStringList{u"F.Committente=Bianchi"_s, u"+R"_s,
+                                                    u"F.Committente=Bianchi Luca"_s,
+                                                    u"F.Indirizzo=Via Po 3"_s}
+                                     << QStringList{u"R.Committente=Bianchi Luca"_s,
+                                                    u"R.Proprietario=Bianchi Luca"_s,
+                                                    u"R.Indirizzo=Via Po 3"_s};
         QTest::newRow("rispondenza, modifica sulla dichiarazione")
             << QStringList{u"F.Committente=Bianchi"_s, u"+R"_s, u"R.Proprietario=Comune di Olbia"_s,
                            u"F.Committente=Bianchi Luca"_s}
@@ -130,7 +131,8 @@ private slots:
         QTest::addColumn<QString>("sigla");
         QTest::newRow("tra parentesi") << u"Napoli (NA)"_s << u"Napoli"_s << u"NA"_s;
         QTest::newRow("parentesi attaccate, minuscolo") << u"Napoli(na)"_s << u"Napoli"_s << u"NA"_s;
-        QTest::newRow("dopo uno spazio") << u"San Giovanni in Fiore CS"_s << u"San Giovanni in Fiore"_s << u"CS"_s;
+        QTest::newRow("dopo uno spazio")
+            << u"San Giovanni in Fiore CS"_s << u"San Giovanni in Fiore"_s << u"CS"_s;
         QTest::newRow("dopo un trattino") << u"Napoli - NA"_s << u"Napoli"_s << u"NA"_s;
         QTest::newRow("dopo una virgola") << u"Napoli, NA"_s << u"Napoli"_s << u"NA"_s;
         QTest::newRow("con apostrofo") << u"Reggio nell'Emilia (RE)"_s << u"Reggio nell'Emilia"_s << u"RE"_s;
