@@ -82,7 +82,8 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
 void TControlloDocumento::Segna(QLineEdit* edit, const QString& tabella, const QString& campo,
                                 const QLineEdit* comune)
 {
-    const auto errore = m_verifica.ErroreDiCampo(tabella, campo, edit->text(), comune ? comune->text() : QString());
+    const auto errore =
+        m_verifica.ErroreDiCampo(tabella, campo, edit->text(), comune ? comune->text() : QString());
     const bool segnato = edit->property("erroreVerifica").toBool();
     if (errore) {
         edit->setProperty("erroreVerifica", true);

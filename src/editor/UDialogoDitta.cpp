@@ -132,7 +132,8 @@ QStringList TDialogoDitta::Intestazione() const
 {
     QStringList righe;
     for (int i = 0; i < DI::RigheIntestazione; ++i)
-        righe << static_cast<QLineEdit*>(Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
+        righe << static_cast<QLineEdit*>(
+                     Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
                      ->text();
     return righe;
 }
@@ -140,7 +141,8 @@ QStringList TDialogoDitta::Intestazione() const
 void TDialogoDitta::SetIntestazione(const QStringList& righe)
 {
     for (int i = 0; i < DI::RigheIntestazione; ++i)
-        static_cast<QLineEdit*>(Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
+        static_cast<QLineEdit*>(
+            Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
             ->setText(righe.value(i));
 }
 

@@ -37,8 +37,8 @@ bool TElencoProvince::Carica(const QString& percorso)
     const QString comuni = QFileInfo(percorso).dir().filePath(u"ComuniSardegna.csv"_s);
     QFile c(comuni);
     if (!c.open(QIODevice::ReadOnly))
-        m_erroreComuni =
-            u"Impossibile leggere l'elenco dei comuni della Sardegna \"%1\": %2."_s.arg(comuni, c.errorString());
+        m_erroreComuni = u"Impossibile leggere l'elenco dei comuni della Sardegna \"%1\": %2."_s.arg(
+            comuni, c.errorString());
     else if (c.size() > 1024 * 1024 || !CaricaComuniSardi(c.readAll()))
         m_erroreComuni = u"L'elenco dei comuni della Sardegna \"%1\" non è valido."_s.arg(comuni);
     return true;
@@ -94,7 +94,8 @@ bool TElencoProvince::CaricaDati(const QByteArray& testo)
         const QString dal = c.value(4).trimmed();
         const QDate data = QDate::fromString(dal, Qt::ISODate);
         if ((c.size() != 4 && c.size() != 6) || (sigla.size() != 2 && !sigla.isEmpty()) ||
-            c[1].trimmed().isEmpty() || (c[2].trimmed() != u"attuale"_s && c[2].trimmed() != u"soppressa"_s) ||
+            c[1].trimmed().isEmpty() ||
+            (c[2].trimmed() != u"attuale"_s && c[2].trimmed() != u"soppressa"_s) ||
             (!dal.isEmpty() && !data.isValid())) {
             m_errore = u"riga %1 non riconosciuta"_s.arg(n + 1);
             return false;

@@ -131,12 +131,14 @@ const TRegola kRegole[] = {
     {Conformita, u"RagioneSociale", nullptr, Obbligatorio, nullptr, E,
      u"Manca la ragione sociale dell'impresa installatrice."},
     {Conformita, u"ProvinciaSede", nullptr, nullptr, ProvinciaSconosciuta, E,
-     u"La provincia della sede \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI).", u"ComuneSede"},
+     u"La provincia della sede \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI).",
+     u"ComuneSede"},
     {Conformita, u"ProvinciaSede", nullptr, nullptr, ProvinciaSoppressa, A,
      u"Provincia della sede: la sigla %1. Controllare la provincia.", u"ComuneSede"},
     {Conformita, u"ProvinciaSede", nullptr, nullptr, SiglaSardaNonInElenco, A,
      u"Provincia della sede \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la sigla "
-     u"non ancora assegnata. Controllare che sia quella ufficiale.", u"ComuneSede"},
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"ComuneSede"},
     {Conformita, u"PartitaIVA", nullptr, Obbligatorio, nullptr, E, u"Manca la partita IVA dell'impresa."},
     {Conformita, u"PartitaIVA", nullptr, nullptr, PartitaIva, E,
      u"La partita IVA dell'impresa non è valida: %1."},
@@ -168,10 +170,12 @@ const TRegola kRegole[] = {
      u"Provincia dei locali: la sigla %1. Controllare la provincia.", u"Comune"},
     {Conformita, u"Provincia", nullptr, nullptr, ProvinciaSenzaSigla, A,
      u"Provincia dei locali: %1 ha la sigla non ancora assegnata. Per ora va bene il nome; quando la "
-     u"sigla sarà pubblicata, scrivere quella.", u"Comune"},
+     u"sigla sarà pubblicata, scrivere quella.",
+     u"Comune"},
     {Conformita, u"Provincia", nullptr, nullptr, SiglaSardaNonInElenco, A,
      u"Provincia dei locali \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la sigla "
-     u"non ancora assegnata. Controllare che sia quella ufficiale.", u"Comune"},
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"Comune"},
     {Conformita, u"Indirizzo", nullptr, Obbligatorio, nullptr, E,
      u"Manca l'indirizzo dei locali in cui è installato l'impianto."},
     {Conformita, u"Industriale", nullptr, NessunUso, nullptr, E,
@@ -238,10 +242,13 @@ const TRegola kRegole[] = {
      u"Provincia dell'impianto: la sigla %1. Controllare la provincia.", u"Comune"},
     {Rispondenza, u"Provincia", nullptr, nullptr, ProvinciaSenzaSigla, A,
      u"Provincia dell'impianto: %1 ha la sigla non ancora assegnata. Per ora va bene il nome; quando la "
-     u"sigla sarà pubblicata, scrivere quella.", u"Comune"},
+     u"sigla sarà pubblicata, scrivere quella.",
+     u"Comune"},
     {Rispondenza, u"Provincia", nullptr, nullptr, SiglaSardaNonInElenco, A,
-     u"Provincia dell'impianto \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la sigla "
-     u"non ancora assegnata. Controllare che sia quella ufficiale.", u"Comune"},
+     u"Provincia dell'impianto \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la "
+     u"sigla "
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"Comune"},
     {Rispondenza, u"Committente", nullptr, Obbligatorio, nullptr, E,
      u"Manca il proprietario dell'impianto (nome e indirizzo)."},
     {Rispondenza, u"Data", nullptr, DataPresente, nullptr, E,

@@ -224,9 +224,9 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
         const QString& campo = campi[i];
         if (r.seVero && !rec.Vero(caselle[i]))
             return;
-        const auto trovato = r.record ? r.record(rec, c, campo)
-                                      : r.valore(rec.Testo(campo), m_province,
-                                                 r.comune ? rec.Testo(comuni[i]) : QString());
+        const auto trovato =
+            r.record ? r.record(rec, c, campo)
+                     : r.valore(rec.Testo(campo), m_province, r.comune ? rec.Testo(comuni[i]) : QString());
         if (trovato)
             problemi.append({TabellaAmbito(r.ambito), campo, parte.pagina, r.gravita,
                              (numero ? Prefisso(r.ambito, rec, numero) : QString()) + Formatta(r, *trovato),

@@ -5,11 +5,11 @@
 #include "platform/UCartellaPrivata.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
@@ -178,7 +178,8 @@ void TestStampaCli::costruttoreDallaDitta()
         TDocumento doc(o);
         doc.Dati().SetDefaultSoloLettura(true);
         QCOMPARE(doc.Apri(documento), TDocumento::TEsito::Caricato);
-        QCOMPARE(doc.Dati().TFrontespizio.FieldByName(u"Riferimento4"_s).AsString(), u"C.C.I.A.A. di Sassari n. SS-123456"_s);
+        QCOMPARE(doc.Dati().TFrontespizio.FieldByName(u"Riferimento4"_s).AsString(),
+                 u"C.C.I.A.A. di Sassari n. SS-123456"_s);
         TTabella& q = doc.Dati().TQuadri;
         q.Append();
         q.FieldByName(u"NumeroIdentificazione"_s).SetAsString(u"QG-01"_s);
@@ -194,8 +195,9 @@ void TestStampaCli::costruttoreDallaDitta()
                                           [](const QString& t) { return t.contains(u"Il costruttore"_s); });
     QVERIFY(certificato != pagine.end());
     const QString dopo = certificato->mid(certificato->indexOf(u"Il costruttore"_s));
-    for (const QString& riga : {u"ELETTRO SARDA S.R.L."_s, u"Via Roma 5 - Olbia"_s,
-                                u"Tel. 0789 123456 - P. IVA 05512340489"_s, u"C.C.I.A.A. di Sassari n. SS-123456"_s})
+    for (const QString& riga :
+         {u"ELETTRO SARDA S.R.L."_s, u"Via Roma 5 - Olbia"_s, u"Tel. 0789 123456 - P. IVA 05512340489"_s,
+          u"C.C.I.A.A. di Sassari n. SS-123456"_s})
         QVERIFY2(dopo.contains(riga), qPrintable(dopo));
     QVERIFY(pagine.first().contains(u"ELETTRO SARDA S.R.L."_s)); // the cover's footer
 }

@@ -179,7 +179,9 @@ private slots:
                         "ComuneSede=Olbia\nProvinciaSede=SS\nTelefonoSede=0789 1234\nPartitaIVA=05512340489\n"
                         "CIAA=S\nCittaCIAA=Sassari\nNumeroCIAA=SS-99\n");
         TDialogoDitta d(ini, ini);
-        auto riga = [&d](int n) { return qobject_cast<QLineEdit*>(d.Editore(u"Intestazione"_s, u"Riga%1"_s.arg(n))); };
+        auto riga = [&d](int n) {
+            return qobject_cast<QLineEdit*>(d.Editore(u"Intestazione"_s, u"Riga%1"_s.arg(n)));
+        };
         QCOMPARE(riga(1)->text(), u"Elettro Srl"_s);
         QCOMPARE(riga(2)->text(), u"Via Roma 5 - Olbia (SS)"_s);
         QCOMPARE(riga(3)->text(), u"Tel. 0789 1234 - P. IVA 05512340489"_s);
@@ -200,7 +202,8 @@ private slots:
         // From now on the section is the user's: no proposal.
         ScriviFile(ini, Contenuto(ini).replace("RagioneSociale=Altro nome", "RagioneSociale=Terzo"));
         TDialogoDitta di_nuovo(ini, ini);
-        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo.Editore(u"Intestazione"_s, u"Riga1"_s))->text(), u"ELETTRO SARDA"_s);
+        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo.Editore(u"Intestazione"_s, u"Riga1"_s))->text(),
+                 u"ELETTRO SARDA"_s);
     }
 
     // A new cover takes the letterhead; a document read from a file keeps its own.
@@ -208,8 +211,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString altro = DocumentoDiAltraDitta(dir);
-        ScriviFile(NelProgramma(u"QuarvoAttesta.ini"_s),
-                   "[Intestazione]\nRiga1=ELETTRO SARDA S.R.L.\nRiga2=Via Roma 5\nRiga3=\nRiga4=C.C.I.A.A. n. 1\n");
+        ScriviFile(
+            NelProgramma(u"QuarvoAttesta.ini"_s),
+            "[Intestazione]\nRiga1=ELETTRO SARDA S.R.L.\nRiga2=Via Roma 5\nRiga3=\nRiga4=C.C.I.A.A. n. 1\n");
         TRegistroMessaggi reg;
         TProvaFrame p;
         TTabella& f = p.d().TFrontespizio;

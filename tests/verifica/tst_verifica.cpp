@@ -205,10 +205,10 @@ void TestVerifica::province_data()
     QTest::newRow("sigla") << u"MI"_s << u"MI"_s << true << QString();
     QTest::newRow("minuscolo") << u"fi"_s << u"FI"_s << true << QString();
     QTest::newRow("tra parentesi") << u"(RM)"_s << u"RM"_s << true << QString();
-    QTest::newRow("Sud Sardegna, soppressa") << u"SU"_s << u"SU"_s << false
-                                             << u"CA|Medio Campidano|Sulcis Iglesiente|Ogliastra"_s;
-    QTest::newRow("città metropolitana di Sassari") << u"Città metropolitana di Sassari"_s << u"SS"_s << true
-                                                    << QString();
+    QTest::newRow("Sud Sardegna, soppressa")
+        << u"SU"_s << u"SU"_s << false << u"CA|Medio Campidano|Sulcis Iglesiente|Ogliastra"_s;
+    QTest::newRow("città metropolitana di Sassari")
+        << u"Città metropolitana di Sassari"_s << u"SS"_s << true << QString();
     QTest::newRow("Barletta-Andria-Trani") << u"BT"_s << u"BT"_s << true << QString();
     QTest::newRow("nome") << u"Firenze"_s << u"FI"_s << true << QString();
     QTest::newRow("nome senza accento") << u"forli-cesena"_s << u"FC"_s << true << QString();
@@ -221,7 +221,8 @@ void TestVerifica::province_data()
     QTest::newRow("Olbia-Tempio") << u"OT"_s << u"OT"_s << false << u"Gallura Nord-Est Sardegna"_s;
     // Their names find the provinces in force, which have no abbreviation.
     QTest::newRow("Ogliastra, nome") << u"Ogliastra"_s << QString() << true << QString();
-    QTest::newRow("Gallura") << u"provincia della gallura nord-est sardegna"_s << QString() << true << QString();
+    QTest::newRow("Gallura") << u"provincia della gallura nord-est sardegna"_s << QString() << true
+                             << QString();
     QTest::newRow("Forlì, vecchia sigla") << u"FO"_s << u"FO"_s << false << u"FC"_s;
     QTest::newRow("nome che era anche di una soppressa") << u"Forlì"_s << u"FC"_s << true << QString();
     QTest::newRow("inesistente") << u"XX"_s << QString() << false << QString();
@@ -257,7 +258,8 @@ void TestVerifica::elencoProvince()
 
     // A list written before the last two columns still reads.
     TElencoProvince vecchio;
-    QVERIFY(vecchio.CaricaDati("sigla;nome;stato;sostituita_da\nMI;Milano;attuale;\nFO;Forlì;soppressa;FC\n"));
+    QVERIFY(
+        vecchio.CaricaDati("sigla;nome;stato;sostituita_da\nMI;Milano;attuale;\nFO;Forlì;soppressa;FC\n"));
     QCOMPARE(vecchio.Cerca(u"FO"_s)->SostituitaDa, u"FC"_s);
 }
 
@@ -304,9 +306,10 @@ void TestVerifica::regola_data()
     using P = TPaginaVerifica;
     riga("CAP corto", {u"TFrontespizio.CAP=5013"_s}, u"TFrontespizio.CAP"_s, "errore", P::Frontespizio);
     const QStringList senzaIntestazione = {u"TFrontespizio.Riferimento1="_s, u"TFrontespizio.Riferimento2="_s,
-                                           u"TFrontespizio.Riferimento3="_s, u"TFrontespizio.Riferimento4="_s};
-    riga("intestazione vuota, quadri e nota dei materiali", senzaIntestazione, u"TFrontespizio.Riferimento1"_s,
-         "errore", P::Frontespizio);
+                                           u"TFrontespizio.Riferimento3="_s,
+                                           u"TFrontespizio.Riferimento4="_s};
+    riga("intestazione vuota, quadri e nota dei materiali", senzaIntestazione,
+         u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
     riga("intestazione vuota, solo quadri",
          senzaIntestazione + QStringList{u"TFrontespizio.DichiarazioneDiConformita=false"_s},
          u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
@@ -317,8 +320,8 @@ void TestVerifica::regola_data()
              QStringList{u"TFrontespizio.DichiarazioneDiConformita=false"_s, u"TQuadri=vuota"_s},
          u"TFrontespizio.Riferimento1"_s, "avviso", P::Frontespizio);
     riga("intestazione di soli spazi, con quadri",
-         {u"TFrontespizio.Riferimento1=   "_s, u"TFrontespizio.Riferimento2="_s, u"TFrontespizio.Riferimento3="_s,
-          u"TFrontespizio.Riferimento4="_s},
+         {u"TFrontespizio.Riferimento1=   "_s, u"TFrontespizio.Riferimento2="_s,
+          u"TFrontespizio.Riferimento3="_s, u"TFrontespizio.Riferimento4="_s},
          u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
     riga("senza sottoscritto", {u"TAttesta.Sottoscritto="_s}, u"TAttesta.Sottoscritto"_s, "errore",
          P::Conformita);
@@ -497,22 +500,27 @@ void TestVerifica::controlloDigitando_data()
     QTest::addColumn<QString>("valore");
     QTest::addColumn<bool>("errore");
     QTest::addColumn<QString>("comune");
-    QTest::newRow("partita IVA valida") << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340489"_s << false << QString();
-    QTest::newRow("partita IVA sbagliata") << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340488"_s << true << QString();
+    QTest::newRow("partita IVA valida")
+        << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340489"_s << false << QString();
+    QTest::newRow("partita IVA sbagliata")
+        << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340488"_s << true << QString();
     QTest::newRow("partita IVA vuota") << u"TAttesta"_s << u"PartitaIVA"_s << QString() << false << QString();
-    QTest::newRow("rispondenza, nome in minuscolo") << u"TRispondenza"_s << u"partitaiva"_s << u"1"_s << true << QString();
+    QTest::newRow("rispondenza, nome in minuscolo")
+        << u"TRispondenza"_s << u"partitaiva"_s << u"1"_s << true << QString();
     QTest::newRow("CAP") << u"TFrontespizio"_s << u"CAP"_s << u"5013"_s << true << QString();
-    QTest::newRow("provincia inesistente") << u"TAttesta"_s << u"ProvinciaSede"_s << u"XX"_s << true << QString();
+    QTest::newRow("provincia inesistente")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"XX"_s << true << QString();
     // Only certain errors show while typing.
-    QTest::newRow("provincia soppressa") << u"TAttesta"_s << u"ProvinciaSede"_s << u"CI"_s << false << QString();
+    QTest::newRow("provincia soppressa")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"CI"_s << false << QString();
     QTest::newRow("campo non controllato") << u"TAttesta"_s << u"Comune"_s << u"XX"_s << false << QString();
     // Sardinia's new provinces have no abbreviation yet: never a red frame.
     QTest::newRow("sigla non in elenco, comune sardo")
         << u"TAttesta"_s << u"ProvinciaSede"_s << u"GA"_s << false << u"Olbia"_s;
     QTest::newRow("sigla non in elenco, altro comune")
         << u"TAttesta"_s << u"ProvinciaSede"_s << u"GA"_s << true << u"Milano"_s;
-    QTest::newRow("provincia nuova per nome") << u"TRispondenza"_s << u"Provincia"_s << u"Sulcis Iglesiente"_s << false
-                                              << QString();
+    QTest::newRow("provincia nuova per nome")
+        << u"TRispondenza"_s << u"Provincia"_s << u"Sulcis Iglesiente"_s << false << QString();
 }
 
 void TestVerifica::controlloDigitando()
@@ -533,38 +541,47 @@ void TestVerifica::sardegna_data()
     QTest::addColumn<QString>("campo");   // the one problem's field; empty: no problem
     QTest::addColumn<QString>("gravita"); // of that problem
     QTest::addColumn<QString>("testo");   // part of its message
-    auto riga = [](const char* nome, QStringList m, const QString& campo, const char* gravita, const QString& testo) {
+    auto riga = [](const char* nome, QStringList m, const QString& campo, const char* gravita,
+                   const QString& testo) {
         QTest::newRow(nome) << m << campo << QString::fromLatin1(gravita) << testo;
     };
     const QString nonAssegnata = u"sigla non ancora assegnata"_s;
-    riga("nome di una provincia nuova", {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Gallura Nord-Est Sardegna"_s},
+    riga("nome di una provincia nuova",
+         {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Gallura Nord-Est Sardegna"_s},
          u"TAttesta.Provincia"_s, "avviso", nonAssegnata);
-    riga("nome breve, comune di un'altra provincia", {u"TAttesta.Comune=Nuoro"_s, u"TAttesta.Provincia=Ogliastra"_s},
-         u"TAttesta.Provincia"_s, "avviso", u"in vigore dal 01/04/2025"_s);
-    riga("sigla nuova non in elenco con un comune sardo", {u"TAttesta.Comune=Tortolì"_s, u"TAttesta.Provincia=OG"_s},
-         u"TAttesta.Provincia"_s, "avviso", u"Ogliastra (sigla non ancora assegnata)"_s);
-    riga("due lettere qualsiasi con un comune sardo", {u"TAttesta.Comune=TEMPIO PAUSANIA"_s, u"TAttesta.Provincia=GA"_s},
-         u"TAttesta.Provincia"_s, "avviso", nonAssegnata);
-    riga("nome qualsiasi con un comune sardo", {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Provincia di Olbia"_s},
-         u"TAttesta.Provincia"_s, "avviso", nonAssegnata);
+    riga("nome breve, comune di un'altra provincia",
+         {u"TAttesta.Comune=Nuoro"_s, u"TAttesta.Provincia=Ogliastra"_s}, u"TAttesta.Provincia"_s, "avviso",
+         u"in vigore dal 01/04/2025"_s);
+    riga("sigla nuova non in elenco con un comune sardo",
+         {u"TAttesta.Comune=Tortolì"_s, u"TAttesta.Provincia=OG"_s}, u"TAttesta.Provincia"_s, "avviso",
+         u"Ogliastra (sigla non ancora assegnata)"_s);
+    riga("due lettere qualsiasi con un comune sardo",
+         {u"TAttesta.Comune=TEMPIO PAUSANIA"_s, u"TAttesta.Provincia=GA"_s}, u"TAttesta.Provincia"_s,
+         "avviso", nonAssegnata);
+    riga("nome qualsiasi con un comune sardo",
+         {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Provincia di Olbia"_s}, u"TAttesta.Provincia"_s,
+         "avviso", nonAssegnata);
     riga("sede: sigla non in elenco con un comune sardo",
-         {u"TAttesta.ComuneSede=Iglesias"_s, u"TAttesta.ProvinciaSede=SX"_s}, u"TAttesta.ProvinciaSede"_s, "avviso",
-         nonAssegnata);
+         {u"TAttesta.ComuneSede=Iglesias"_s, u"TAttesta.ProvinciaSede=SX"_s}, u"TAttesta.ProvinciaSede"_s,
+         "avviso", nonAssegnata);
     riga("Sud Sardegna soppressa", {u"TAttesta.Comune=Carbonia"_s, u"TAttesta.Provincia=SU"_s},
          u"TAttesta.Provincia"_s, "avviso", u"è soppressa dal 01/04/2025"_s);
     riga("Sud Sardegna della sede", {u"TAttesta.ComuneSede=Sanluri"_s, u"TAttesta.ProvinciaSede=su"_s},
          u"TAttesta.ProvinciaSede"_s, "avviso", u"soppressa"_s);
-    riga("rispondenza, Sud Sardegna", {u"TRispondenza.Comune=Quartu Sant'Elena"_s, u"TRispondenza.Provincia=SU"_s},
+    riga("rispondenza, Sud Sardegna",
+         {u"TRispondenza.Comune=Quartu Sant'Elena"_s, u"TRispondenza.Provincia=SU"_s},
          u"TRispondenza.Provincia"_s, "avviso", u"soppressa"_s);
-    riga("rispondenza, provincia nuova", {u"TRispondenza.Comune=Sanluri"_s, u"TRispondenza.Provincia=Medio Campidano"_s},
+    riga("rispondenza, provincia nuova",
+         {u"TRispondenza.Comune=Sanluri"_s, u"TRispondenza.Provincia=Medio Campidano"_s},
          u"TRispondenza.Provincia"_s, "avviso", nonAssegnata);
-    riga("città metropolitana di Sassari", {u"TAttesta.Comune=Sassari"_s, u"TAttesta.Provincia=SS"_s}, QString(), "",
-         QString());
+    riga("città metropolitana di Sassari", {u"TAttesta.Comune=Sassari"_s, u"TAttesta.Provincia=SS"_s},
+         QString(), "", QString());
     riga("Cagliari", {u"TAttesta.Comune=Cagliari"_s, u"TAttesta.Provincia=Città metropolitana di Cagliari"_s},
          QString(), "", QString());
     // Not Sardinian: an unknown code stays a certain error.
-    riga("due lettere qualsiasi con un altro comune", {u"TAttesta.Comune=Milano"_s, u"TAttesta.Provincia=GA"_s},
-         u"TAttesta.Provincia"_s, "errore", u"non esiste"_s);
+    riga("due lettere qualsiasi con un altro comune",
+         {u"TAttesta.Comune=Milano"_s, u"TAttesta.Provincia=GA"_s}, u"TAttesta.Provincia"_s, "errore",
+         u"non esiste"_s);
 }
 
 void TestVerifica::sardegna()
