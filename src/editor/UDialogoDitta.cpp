@@ -72,6 +72,9 @@ TDialogoDitta::TDialogoDitta(QString lettura, QString scrittura, QWidget* parent
         SetIntestazione(m_composta);
     });
     AdattaAlContenuto();
+    // Typing starts in the first field, not on the tab bar.
+    if (QWidget* primo = Editore(DI::SezioneAttesta.toString(), u"SottoScritto"_s))
+        primo->setFocus(Qt::OtherFocusReason);
 }
 
 TDialogoDitta::~TDialogoDitta() = default;

@@ -99,12 +99,6 @@ private slots:
             tagliati << Tagliati(d.findChild<QCheckBox*>(u"cbAggiorna"_s)->parentWidget());
             tagliati.removeDuplicates();
             QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(u"\n"_s)));
-            // The picture of the guide (docs/schermate/dati-ditta-intestazione.png).
-            if (const QByteArray foto = qgetenv("ATTESTA_FOTO_DITTA"); !foto.isEmpty() && !punti) {
-                schede->setCurrentIndex(1);
-                QCoreApplication::processEvents();
-                QVERIFY(d.grab().save(QFile::decodeName(foto)));
-            }
         }
         QApplication::setFont(sistema);
     }
