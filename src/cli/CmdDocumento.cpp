@@ -8,6 +8,7 @@
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "model/UDefaultInstallatore.h"
+#include "model/UIntestazioneDitta.h"
 #include "platform/EErrore.h"
 #include "platform/UCartelle.h"
 
@@ -71,6 +72,7 @@ int Nuovo(const QStringList& a)
         return Uso(u"new FILE"_s);
     auto doc = NuovoDocumento();
     doc->CaricaLogoPredefinito();
+    DefaultInstallatore::IntestazioneInFrontespizio(doc->Dati().PercorsoDefault(), doc->Dati().TFrontespizio);
     return Salva(*doc, a[0]);
 }
 

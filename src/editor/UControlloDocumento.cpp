@@ -56,20 +56,34 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     connect(m_azione, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { Controlla(); }, m_frame); });
 
-    for (TDBEdit* edit : frame->findChildren<TDBEdit*>()) {
-        const QString tabella = TabellaDaSorgente(edit->property("sorgente").toString());
-        const QString campo = edit->property("campo").toString();
+    const QList<TDBEdit*> edit = frame->findChildren<TDBEdit*>();
+    for (TDBEdit* e : edit) {
+        const QString sorgente = e->property("sorgente").toString();
+        const QString tabella = TabellaDaSorgente(sorgente);
+        const QString campo = e->property("campo").toString();
         if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
             continue;
-        edit->setProperty("suggerimentoOriginale", edit->toolTip());
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, edit, tabella, campo] { Segna(edit, tabella, campo); });
+        // A province is judged with the town beside it (Sardinia's new
+        // provinces have no abbreviation yet): typing either re-marks it.
+        QLineEdit* comune = nullptr;
+        if (const QString c = m_verifica.CampoComune(tabella, campo); !c.isEmpty())
+            for (TDBEdit* altro : edit)
+                if (altro->property("sorgente").toString() == sorgente &&
+                    altro->property("campo").toString().compare(c, Qt::CaseInsensitive) == 0)
+                    comune = altro;
+        e->setProperty("suggerimentoOriginale", e->toolTip());
+        auto segna = [this, e, tabella, campo, comune] { Segna(e, tabella, campo, comune); };
+        connect(e, &QLineEdit::textChanged, this, segna);
+        if (comune)
+            connect(comune, &QLineEdit::textChanged, this, segna);
     }
 }
 
-void TControlloDocumento::Segna(QLineEdit* edit, const QString& tabella, const QString& campo)
+void TControlloDocumento::Segna(QLineEdit* edit, const QString& tabella, const QString& campo,
+                                const QLineEdit* comune)
 {
-    const auto errore = m_verifica.ErroreDiCampo(tabella, campo, edit->text());
+    const auto errore =
+        m_verifica.ErroreDiCampo(tabella, campo, edit->text(), comune ? comune->text() : QString());
     const bool segnato = edit->property("erroreVerifica").toBool();
     if (errore) {
         edit->setProperty("erroreVerifica", true);

@@ -23,7 +23,7 @@ public:
     void Controlla();
 
 private:
-    void Segna(QLineEdit* edit, const QString& tabella, const QString& campo);
+    void Segna(QLineEdit* edit, const QString& tabella, const QString& campo, const QLineEdit* comune);
 
     TFrameAttesta* m_frame;
     TVerificaDocumento m_verifica;

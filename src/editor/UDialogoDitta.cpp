@@ -3,6 +3,7 @@
 #include "app/UMessaggi.h"
 #include "model/UDati.h"
 #include "model/UDefaultInstallatore.h"
+#include "model/UIntestazioneDitta.h"
 #include "platform/EErrore.h"
 #include "platform/TFileIni.h"
 #include "ui_UDialogoDitta.h"
@@ -10,6 +11,12 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 namespace DI = DefaultInstallatore;
@@ -54,11 +61,20 @@ TDialogoDitta::TDialogoDitta(QString lettura, QString scrittura, QWidget* parent
     Riempi(ui->CampiAttesta, DI::SezioneAttesta.toString());
     Riempi(ui->CampiPerito, DI::SezioneRispondenzaPerito.toString());
     Riempi(ui->CampiIng, DI::SezioneRispondenzaIng.toString());
+    RiempiIntestazione();
     ui->cbAggiorna->setChecked(DI::LeggiAggiornaDitta(m_lettura));
     ui->cbAggiorna->setToolTip(u"Se la casella è accesa, confermando una dichiarazione con dati della ditta diversi "
                                u"questi diventano i dati proposti. Aprire un documento non li cambia mai."_s);
     connect(ui->Pulsanti, &QDialogButtonBox::accepted, this, &TDialogoDitta::accept);
     connect(ui->Pulsanti, &QDialogButtonBox::rejected, this, &TDialogoDitta::reject);
+    connect(ui->Componi, &QPushButton::clicked, this, [this] {
+        m_composta = Composta();
+        SetIntestazione(m_composta);
+    });
+    AdattaAlContenuto();
+    // Typing starts in the first field, not on the tab bar.
+    if (QWidget* primo = Editore(DI::SezioneAttesta.toString(), u"SottoScritto"_s))
+        primo->setFocus(Qt::OtherFocusReason);
 }
 
 TDialogoDitta::~TDialogoDitta() = default;
@@ -87,6 +103,125 @@ void TDialogoDitta::Riempi(QWidget* contenitore, const QString& sezione)
     }
 }
 
+void TDialogoDitta::RiempiIntestazione()
+{
+    static const char16_t* const etichette[] = {u"Riga 1 (ragione sociale)", u"Riga 2 (sede)",
+                                                u"Riga 3 (telefono, partita IVA)", u"Riga 4 (iscrizioni)"};
+    auto* forma = new QFormLayout(ui->CampiIntestazione);
+    forma->setContentsMargins({});
+    const QString sezione = DI::SezioneIntestazione.toString();
+    for (int i = 0; i < DI::RigheIntestazione; ++i) {
+        auto* riga = new QLineEdit(ui->CampiIntestazione);
+        riga->setMaxLength(DI::LunghezzaRiga(i));
+        const QString nome = sezione + u"/Riga"_s + QString::number(i + 1);
+        riga->setObjectName(nome);
+        forma->addRow(QString::fromUtf16(etichette[i]), riga);
+        m_editori.insert(nome, riga);
+    }
+    // Without the section (the first time) the lines are proposed from the
+    // firm's data, and keep following them while left as proposed.
+    m_composta = Composta();
+    SetIntestazione(DI::HaIntestazione(m_lettura) ? DI::LeggiIntestazione(m_lettura) : m_composta);
+    for (const DI::TChiaveDitta& c : DI::ChiaviSezione(DI::SezioneAttesta.toString())) {
+        QWidget* e = Editore(DI::SezioneAttesta.toString(), c.chiave);
+        if (auto* riga = qobject_cast<QLineEdit*>(e))
+            connect(riga, &QLineEdit::textChanged, this, &TDialogoDitta::DatiDittaCambiati);
+        else if (auto* casella = qobject_cast<QCheckBox*>(e))
+            connect(casella, &QCheckBox::toggled, this, &TDialogoDitta::DatiDittaCambiati);
+    }
+}
+
+QStringList TDialogoDitta::Intestazione() const
+{
+    QStringList righe;
+    for (int i = 0; i < DI::RigheIntestazione; ++i)
+        righe << static_cast<QLineEdit*>(
+                     Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
+                     ->text();
+    return righe;
+}
+
+void TDialogoDitta::SetIntestazione(const QStringList& righe)
+{
+    for (int i = 0; i < DI::RigheIntestazione; ++i)
+        static_cast<QLineEdit*>(
+            Editore(DI::SezioneIntestazione.toString(), u"Riga"_s + QString::number(i + 1)))
+            ->setText(righe.value(i));
+}
+
+QStringList TDialogoDitta::Composta() const
+{
+    QHash<QString, QString> attesta;
+    for (const DI::TChiaveDitta& c : DI::ChiaviSezione(DI::SezioneAttesta.toString())) {
+        QWidget* e = Editore(DI::SezioneAttesta.toString(), c.chiave);
+        if (auto* casella = qobject_cast<QCheckBox*>(e))
+            attesta.insert(c.chiave, DI::TestoBooleano(casella->isChecked()));
+        else if (auto* riga = qobject_cast<QLineEdit*>(e))
+            attesta.insert(c.chiave, riga->text());
+    }
+    QStringList righe = DI::ComponiIntestazione(attesta);
+    for (int i = 0; i < righe.size(); ++i)
+        righe[i] = righe[i].left(DI::LunghezzaRiga(i));
+    return righe;
+}
+
+void TDialogoDitta::DatiDittaCambiati()
+{
+    // Lines the user wrote are theirs; lines as composed follow the data.
+    const QStringList nuova = Composta();
+    if (Intestazione() == m_composta)
+        SetIntestazione(nuova);
+    m_composta = nuova;
+}
+
+void TDialogoDitta::AdattaAlContenuto()
+{
+    ensurePolished();
+    // Whole tab captions: the tab bar asks for the width of all of them.
+    QTabBar* schede = ui->Schede->tabBar();
+    schede->setElideMode(Qt::ElideNone);
+    schede->setUsesScrollButtons(false);
+
+    // Every line shows its whole text as the dialog opens (the long wordings
+    // of the registrations too), all of the same width.
+    const QList<QLineEdit*> righe = findChildren<QLineEdit*>();
+    int testo = fontMetrics().averageCharWidth() * 40;
+    for (const QLineEdit* e : righe)
+        testo = std::max(testo, e->fontMetrics().horizontalAdvance(e->text()));
+    for (QLineEdit* e : righe) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QMargins m = e->textMargins() + e->contentsMargins();
+        // 2 px each side inside the frame, and one more for the cursor.
+        const QSize dentro(testo + 5 + m.left() + m.right(), e->sizeHint().height());
+        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, dentro, e).width());
+    }
+
+    // The pages scroll only downwards: never is a field cut at the side.
+    int altezza = 0, suggerita = 0;
+    for (QScrollArea* area : {ui->PaginaAttesta, ui->PaginaPerito, ui->PaginaIng}) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int cornice = 2 * area->frameWidth();
+        area->setMinimumWidth(area->widget()->minimumSizeHint().width() + cornice +
+                              area->verticalScrollBar()->sizeHint().width());
+        altezza = std::max(altezza, area->widget()->sizeHint().height() + cornice);
+        suggerita = std::max(suggerita, area->sizeHint().height());
+    }
+    suggerita = std::max(suggerita, ui->PaginaIntestazione->sizeHint().height());
+    altezza = std::max(altezza, ui->PaginaIntestazione->sizeHint().height());
+
+    // As tall as the longest page when the screen allows it.
+    QSize dimensione(std::max(sizeHint().width(), minimumSizeHint().width()),
+                     sizeHint().height() + std::max(0, altezza - suggerita));
+    if (const QScreen* schermo = screen()) {
+        const QRect utile = schermo->availableGeometry();
+        // Room for the window frame the window manager adds.
+        dimensione = dimensione.boundedTo(QSize(utile.width() - 16, utile.height() * 9 / 10));
+    }
+    resize(dimensione.expandedTo(minimumSizeHint()));
+}
+
 QWidget* TDialogoDitta::Editore(const QString& sezione, const QString& chiave) const
 {
     return m_editori.value(sezione + u'/' + chiave);
@@ -104,6 +239,7 @@ void TDialogoDitta::Scrivi()
                                    : static_cast<QLineEdit*>(e)->text();
         ini.ScriviStringaOErrore(sezione, chiave, valore);
     }
+    DI::ScriviIntestazione(m_scrittura, Intestazione());
     DI::ScriviAggiornaDitta(m_scrittura, ui->cbAggiorna->isChecked());
 }
 

@@ -22,6 +22,7 @@
 #include "editor/UTabSemplificata.h"
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
+#include "model/UIntestazioneDitta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,6 +284,9 @@ void TFrameAttesta::MyCreate(QWidget* pagina)
     MyParent = pagina;
     Adotta(NuovoDocumento());
     m_documento->CaricaLogoPredefinito();
+    // A new cover names the firm from "Dati della ditta...".
+    DefaultInstallatore::IntestazioneInFrontespizio(m_documento->Dati().PercorsoDefault(),
+                                                    m_documento->Dati().TFrontespizio);
     cbAdattaClick();
     SetModificato(false);
     AggiornaPagineBloccate();

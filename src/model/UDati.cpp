@@ -117,6 +117,10 @@ void TDati::CollegaRegole()
 
     TFrontespizio.BeforePost = [this](TTabella& t) { TFrontespizioBeforePost(t); };
     TFrontespizio.OnCalcFields = [this](TTabella& t) { TFrontespizioCalcFields(t); };
+    for (const QString& campo : TClienteFrontespizio::CampiFrontespizio())
+        TFrontespizio.SetOnChange(campo, [this, campo](TTabella& t) {
+            m_cliente.CampoCambiato(t, campo, {&TAttesta, &TRispondenza});
+        });
     TAttesta.AfterInsert = [this](TTabella& t) { TAttestaAfterInsert(t); };
     TAttesta.BeforePost = [this](TTabella& t) { TAttestaBeforePost(t); };
     TRispondenza.AfterInsert = [this](TTabella& t) { TRispondenzaAfterInsert(t); };
@@ -194,24 +198,7 @@ void TDati::TAttestaAfterInsert(TTabella& t)
 
 void TDati::ClienteDalFrontespizio(TTabella& t)
 {
-    // The client was usually typed on the cover first: a new declaration
-    // starts with it, for the user only to check. A stored record read from
-    // a file assigns every field afterwards, so this never alters a document.
-    TTabella& f = TFrontespizio;
-    if (!f.Active() || (f.IsEmpty() && !f.Modificabile()))
-        return;
-    const QString committente = f.FieldByName(u"Committente"_s).AsString();
-    const QString comune = f.FieldByName(u"Comune"_s).AsString().trimmed().isEmpty()
-                               ? f.FieldByName(u"Citta"_s).AsString()
-                               : f.FieldByName(u"Comune"_s).AsString();
-    const QString indirizzo = f.FieldByName(u"Indirizzo"_s).AsString();
-    const std::pair<const char16_t*, QString> copie[] = {
-        {u"Committente", committente}, {u"Proprietario", committente}, {u"Comune", comune}, {u"Indirizzo", indirizzo}};
-    for (const auto& [campo, valore] : copie) {
-        TCampo c = t.FieldByName(QString::fromUtf16(campo));
-        if (c.AsString().isEmpty() && !valore.isEmpty())
-            c.SetAsString(valore);
-    }
+    m_cliente.CopiaInNuova(TFrontespizio, t);
 }
 
 bool TDati::AggiornaDitta() const

@@ -4,6 +4,7 @@
 // rules that fill new declarations from the installer defaults and mark the
 // document modified. One per open document; nothing is shared.
 #include "model/TTabella.h"
+#include "model/UClienteFrontespizio.h"
 
 #include <QObject>
 #include <QString>
@@ -131,4 +132,5 @@ private:
     QString m_erroreCataloghi;
     QStringList m_avvisi;
     bool m_raccogliAvvisi = false;
+    TClienteFrontespizio m_cliente; // the declarations' client follows the cover's
 };

@@ -2,6 +2,8 @@
 
 #include "model/UDati.h"
 #include "verifica/UCodici.h"
+#include "verifica/URegoleProvince.h"
+#include "verifica/UVerificaIntestazione.h"
 
 #include <QLocale>
 
@@ -14,29 +16,14 @@ const R Ok = std::nullopt;
 
 // --- tests of a field's text ---
 
-R PartitaIva(const QString& v, const TElencoProvince&)
+R PartitaIva(const QString& v, const TElencoProvince&, const QString&)
 {
     return v.trimmed().isEmpty() ? Ok : ErrorePartitaIva(v);
 }
 
-R Cap(const QString& v, const TElencoProvince&)
+R Cap(const QString& v, const TElencoProvince&, const QString&)
 {
     return v.trimmed().isEmpty() ? Ok : ErroreCap(v);
-}
-
-R ProvinciaSconosciuta(const QString& v, const TElencoProvince& p)
-{
-    if (v.trimmed().isEmpty() || p.Vuoto() || p.Cerca(v))
-        return Ok;
-    return v.trimmed();
-}
-
-R ProvinciaSoppressa(const QString& v, const TElencoProvince& p)
-{
-    const auto t = v.trimmed().isEmpty() ? std::nullopt : p.Cerca(v);
-    if (!t || t->Attuale)
-        return Ok;
-    return u"%1 (%2) non è più in uso: ora %3"_s.arg(t->Sigla, t->Nome, t->SostituitaDa);
 }
 
 // --- tests of a record ---
@@ -130,6 +117,13 @@ using enum TAmbito;
 const TRegola kRegole[] = {
     // Cover
     {Frontespizio, u"CAP", nullptr, nullptr, Cap, E, u"Il CAP del committente %1."},
+    {Frontespizio, u"Riferimento1", nullptr, IntestazioneVuotaStampata, nullptr, E,
+     u"Manca l'intestazione della ditta (piè di pagina del Frontespizio): %1. Scriverla, oppure impostarla "
+     u"una volta per tutte in «Dati della ditta...», pagina Intestazione."},
+    {Frontespizio, u"Riferimento1", nullptr, IntestazioneVuota, nullptr, A,
+     u"Manca l'intestazione della ditta (piè di pagina del Frontespizio): le pagine stampate non diranno "
+     u"chi è la ditta installatrice. Scriverla, oppure impostarla in «Dati della ditta...», pagina "
+     u"Intestazione."},
 
     // Declaration of conformity
     {Conformita, u"Sottoscritto", nullptr, Obbligatorio, nullptr, E,
@@ -137,9 +131,14 @@ const TRegola kRegole[] = {
     {Conformita, u"RagioneSociale", nullptr, Obbligatorio, nullptr, E,
      u"Manca la ragione sociale dell'impresa installatrice."},
     {Conformita, u"ProvinciaSede", nullptr, nullptr, ProvinciaSconosciuta, E,
-     u"La provincia della sede \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI)."},
+     u"La provincia della sede \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI).",
+     u"ComuneSede"},
     {Conformita, u"ProvinciaSede", nullptr, nullptr, ProvinciaSoppressa, A,
-     u"Provincia della sede: la sigla %1. Controllare la provincia."},
+     u"Provincia della sede: la sigla %1. Controllare la provincia.", u"ComuneSede"},
+    {Conformita, u"ProvinciaSede", nullptr, nullptr, SiglaSardaNonInElenco, A,
+     u"Provincia della sede \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la sigla "
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"ComuneSede"},
     {Conformita, u"PartitaIVA", nullptr, Obbligatorio, nullptr, E, u"Manca la partita IVA dell'impresa."},
     {Conformita, u"PartitaIVA", nullptr, nullptr, PartitaIva, E,
      u"La partita IVA dell'impresa non è valida: %1."},
@@ -166,9 +165,17 @@ const TRegola kRegole[] = {
     {Conformita, u"Provincia", nullptr, Obbligatorio, nullptr, A,
      u"Manca la provincia dei locali in cui è installato l'impianto."},
     {Conformita, u"Provincia", nullptr, nullptr, ProvinciaSconosciuta, E,
-     u"La provincia dei locali \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI)."},
+     u"La provincia dei locali \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI).", u"Comune"},
     {Conformita, u"Provincia", nullptr, nullptr, ProvinciaSoppressa, A,
-     u"Provincia dei locali: la sigla %1. Controllare la provincia."},
+     u"Provincia dei locali: la sigla %1. Controllare la provincia.", u"Comune"},
+    {Conformita, u"Provincia", nullptr, nullptr, ProvinciaSenzaSigla, A,
+     u"Provincia dei locali: %1 ha la sigla non ancora assegnata. Per ora va bene il nome; quando la "
+     u"sigla sarà pubblicata, scrivere quella.",
+     u"Comune"},
+    {Conformita, u"Provincia", nullptr, nullptr, SiglaSardaNonInElenco, A,
+     u"Provincia dei locali \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la sigla "
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"Comune"},
     {Conformita, u"Indirizzo", nullptr, Obbligatorio, nullptr, E,
      u"Manca l'indirizzo dei locali in cui è installato l'impianto."},
     {Conformita, u"Industriale", nullptr, NessunUso, nullptr, E,
@@ -230,9 +237,18 @@ const TRegola kRegole[] = {
     {Rispondenza, u"Provincia", nullptr, Obbligatorio, nullptr, A,
      u"Manca la provincia in cui si trova l'impianto."},
     {Rispondenza, u"Provincia", nullptr, nullptr, ProvinciaSconosciuta, E,
-     u"La provincia \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI)."},
+     u"La provincia \"%1\" non esiste: scrivere la sigla ufficiale (per esempio MI).", u"Comune"},
     {Rispondenza, u"Provincia", nullptr, nullptr, ProvinciaSoppressa, A,
-     u"Provincia dell'impianto: la sigla %1. Controllare la provincia."},
+     u"Provincia dell'impianto: la sigla %1. Controllare la provincia.", u"Comune"},
+    {Rispondenza, u"Provincia", nullptr, nullptr, ProvinciaSenzaSigla, A,
+     u"Provincia dell'impianto: %1 ha la sigla non ancora assegnata. Per ora va bene il nome; quando la "
+     u"sigla sarà pubblicata, scrivere quella.",
+     u"Comune"},
+    {Rispondenza, u"Provincia", nullptr, nullptr, SiglaSardaNonInElenco, A,
+     u"Provincia dell'impianto \"%1\": non è nell'elenco, dove le nuove province della Sardegna hanno la "
+     u"sigla "
+     u"non ancora assegnata. Controllare che sia quella ufficiale.",
+     u"Comune"},
     {Rispondenza, u"Committente", nullptr, Obbligatorio, nullptr, E,
      u"Manca il proprietario dell'impianto (nome e indirizzo)."},
     {Rispondenza, u"Data", nullptr, DataPresente, nullptr, E,

@@ -62,8 +62,10 @@ struct TContesto
 using TTestRecord = std::optional<QString> (*)(const TRecordLetto& r, const TContesto& c,
                                                const QString& campo);
 // A test of the field's own text; an empty text passes (a missing value is
-// another rule's business). These also run while the user types.
-using TTestValore = std::optional<QString> (*)(const QString& valore, const TElencoProvince& province);
+// another rule's business). These also run while the user types. `comune`
+// is the text of the rule's town field (empty for rules without one).
+using TTestValore = std::optional<QString> (*)(const QString& valore, const TElencoProvince& province,
+                                               const QString& comune);
 
 struct TRegola
 {
@@ -74,6 +76,7 @@ struct TRegola
     TTestValore valore;
     TGravita gravita;
     const char16_t* messaggio; // "%1" takes what the test found
+    const char16_t* comune = nullptr; // the town typed beside a province field
 };
 
 std::span<const TRegola> RegoleVerifica();

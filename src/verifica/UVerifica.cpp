@@ -202,13 +202,21 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
              m_province.Errore().isEmpty()
                  ? u"L'elenco delle province non è disponibile: le province non sono controllate."_s
                  : m_province.Errore() + u" Le province non sono controllate."_s});
+    else if (!m_province.ErroreComuni().isEmpty())
+        problemi.append({{},
+                         {},
+                         TPaginaVerifica::Frontespizio,
+                         TGravita::Avviso,
+                         m_province.ErroreComuni() +
+                             u" Una sigla che non è nell'elenco è un errore anche per un comune sardo."_s});
 
     const auto regole = RegoleVerifica();
     // Field names made once, not once per record.
-    QList<QString> campi, caselle;
+    QList<QString> campi, caselle, comuni;
     for (const TRegola& r : regole) {
         campi.append(QString::fromUtf16(r.campo));
         caselle.append(r.seVero ? QString::fromUtf16(r.seVero) : QString());
+        comuni.append(r.comune ? QString::fromUtf16(r.comune) : QString());
     }
     // `numero`: the record's number in a table of many records, 0 otherwise.
     auto controlla = [&](const TRegola& r, const TParte& parte, const TRecordLetto& rec, int numero) {
@@ -216,7 +224,9 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
         const QString& campo = campi[i];
         if (r.seVero && !rec.Vero(caselle[i]))
             return;
-        const auto trovato = r.record ? r.record(rec, c, campo) : r.valore(rec.Testo(campo), m_province);
+        const auto trovato =
+            r.record ? r.record(rec, c, campo)
+                     : r.valore(rec.Testo(campo), m_province, r.comune ? rec.Testo(comuni[i]) : QString());
         if (trovato)
             problemi.append({TabellaAmbito(r.ambito), campo, parte.pagina, r.gravita,
                              (numero ? Prefisso(r.ambito, rec, numero) : QString()) + Formatta(r, *trovato),
@@ -283,6 +293,15 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
     return problemi;
 }
 
+QString TVerificaDocumento::CampoComune(const QString& tabella, const QString& campo) const
+{
+    for (const TRegola& r : RegoleVerifica())
+        if (r.valore && r.comune && TabellaAmbito(r.ambito) == tabella &&
+            campo.compare(QString::fromUtf16(r.campo), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(r.comune);
+    return {};
+}
+
 bool TVerificaDocumento::ControllaDigitando(const QString& tabella, const QString& campo) const
 {
     for (const TRegola& r : RegoleVerifica())
@@ -293,13 +312,13 @@ bool TVerificaDocumento::ControllaDigitando(const QString& tabella, const QStrin
 }
 
 std::optional<QString> TVerificaDocumento::ErroreDiCampo(const QString& tabella, const QString& campo,
-                                                         const QString& valore) const
+                                                         const QString& valore, const QString& comune) const
 {
     for (const TRegola& r : RegoleVerifica()) {
         if (!r.valore || r.gravita != TGravita::Errore || TabellaAmbito(r.ambito) != tabella ||
             campo.compare(QString::fromUtf16(r.campo), Qt::CaseInsensitive) != 0)
             continue;
-        if (const auto trovato = r.valore(valore, m_province))
+        if (const auto trovato = r.valore(valore, m_province, comune))
             return Formatta(r, *trovato);
     }
     return std::nullopt;

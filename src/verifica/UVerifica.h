@@ -51,9 +51,14 @@ public:
 
     // The fields checked while the user types (partita IVA, CAP, province).
     bool ControllaDigitando(const QString& tabella, const QString& campo) const;
-    // The certain error of such a field for `valore`, if any.
-    std::optional<QString> ErroreDiCampo(const QString& tabella, const QString& campo,
-                                         const QString& valore) const;
+    // The certain error of such a field for `valore`, if any; `comune` is
+    // the text of the field's town (CampoComune), which decides for a
+    // province whether an abbreviation not in the list can be Sardinian.
+    std::optional<QString> ErroreDiCampo(const QString& tabella, const QString& campo, const QString& valore,
+                                         const QString& comune = {}) const;
+    // The town field typed beside a province field ("ComuneSede" for
+    // "ProvinciaSede"); empty for other fields.
+    QString CampoComune(const QString& tabella, const QString& campo) const;
 
     const TElencoProvince& Province() const { return m_province; }
     QDate Oggi() const { return m_oggi; }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,7 @@ private slots:
     void argomentiSbagliati_data();
     void argomentiSbagliati();
     void fileCollegatoNonPdf();
+    void costruttoreDallaDitta();
 };
 
 void TestStampaCli::copie_data()
@@ -155,6 +157,49 @@ void TestStampaCli::fileCollegatoNonPdf()
     QVERIFY2(e.err.contains(u"\"FOTO_QUADRO.PDF\""_s), qPrintable(e.err));
     QVERIFY(!QFile::exists(out));
     QCOMPARE(Temporanei(), prima);
+}
+
+void TestStampaCli::costruttoreDallaDitta()
+{
+    // The firm's letterhead set once in "Dati della ditta...": a new
+    // document's cover takes it, and its switchboard certificate prints it
+    // under "Il costruttore".
+    QTemporaryDir dir;
+    QFile ini(CartellaProgramma() + u"/QuarvoAttesta.ini"_s);
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Intestazione]\nRiga1=ELETTRO SARDA S.R.L.\nRiga2=Via Roma 5 - Olbia\n"
+              "Riga3=Tel. 0789 123456 - P. IVA 05512340489\nRiga4=C.C.I.A.A. di Sassari n. SS-123456\n");
+    ini.close();
+    const QString documento = dir.filePath(u"quadro.DTP"_s);
+    QCOMPARE(Esegui({u"new"_s, documento}).codice, 0);
+    {
+        TDati::TOpzioni o;
+        o.caricaCataloghi = false;
+        TDocumento doc(o);
+        doc.Dati().SetDefaultSoloLettura(true);
+        QCOMPARE(doc.Apri(documento), TDocumento::TEsito::Caricato);
+        QCOMPARE(doc.Dati().TFrontespizio.FieldByName(u"Riferimento4"_s).AsString(),
+                 u"C.C.I.A.A. di Sassari n. SS-123456"_s);
+        TTabella& q = doc.Dati().TQuadri;
+        q.Append();
+        q.FieldByName(u"NumeroIdentificazione"_s).SetAsString(u"QG-01"_s);
+        q.Post();
+        doc.Salva(documento, true);
+    }
+    ini.remove();
+    const QString out = dir.filePath(u"quadro.pdf"_s);
+    const TEsito e = Esegui({u"print"_s, documento, u"-o"_s, out});
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    const QStringList pagine = Pagine(out);
+    const auto certificato = std::find_if(pagine.begin(), pagine.end(),
+                                          [](const QString& t) { return t.contains(u"Il costruttore"_s); });
+    QVERIFY(certificato != pagine.end());
+    const QString dopo = certificato->mid(certificato->indexOf(u"Il costruttore"_s));
+    for (const QString& riga :
+         {u"ELETTRO SARDA S.R.L."_s, u"Via Roma 5 - Olbia"_s, u"Tel. 0789 123456 - P. IVA 05512340489"_s,
+          u"C.C.I.A.A. di Sassari n. SS-123456"_s})
+        QVERIFY2(dopo.contains(riga), qPrintable(dopo));
+    QVERIFY(pagine.first().contains(u"ELETTRO SARDA S.R.L."_s)); // the cover's footer
 }
 
 QTEST_MAIN(TestStampaCli)

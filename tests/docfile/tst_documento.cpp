@@ -121,6 +121,7 @@ private slots:
     void copiaDelFilePrecedente();
     void testoDelQuadroIlleggibile();
     void defaultNonScrivibili();
+    void clienteDopoLaRiapertura();
 
 private:
     QTemporaryDir m_dir;
@@ -524,6 +525,55 @@ void TstDocumento::defaultNonScrivibili()
     QVERIFY2(avvisi[0].contains(u"manca/QuarvoAttesta.ini"_s), qPrintable(avvisi[0]));
     doc.Salva(m_dir.filePath(u"d.dtp"_s), true);
     QCOMPARE(avvisi.size(), 1);
+}
+
+void TstDocumento::clienteDopoLaRiapertura()
+{
+    // A document of an older version: its declaration took the town as the
+    // cover had it and another client; reading it changes nothing.
+    const QString vecchio = m_dir.filePath(u"vecchio.DTP"_s);
+    {
+        TDocumento doc(Modulo());
+        TDati& d = doc.Dati();
+        d.TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Mario Rossi"_s);
+        d.TFrontespizio.FieldByName(u"Comune"_s).SetAsString(u"Napoli (NA)"_s);
+        d.TAttesta.Append();
+        d.TAttesta.FieldByName(u"Committente"_s).SetAsString(u"Condominio Aurora"_s);
+        d.TAttesta.FieldByName(u"Comune"_s).SetAsString(u"Napoli (NA)"_s);
+        d.TAttesta.FieldByName(u"Provincia"_s).Clear();
+        d.TAttesta.Post();
+        doc.Salva(vecchio, true);
+    }
+    const QByteArray scritto = LeggiFile(vecchio);
+    TDocumento doc(Modulo());
+    TDati& d = doc.Dati();
+    QCOMPARE(doc.Apri(vecchio), TDocumento::TEsito::Caricato);
+    QCOMPARE(d.TAttesta.FieldByName(u"Committente"_s).AsString(), u"Condominio Aurora"_s);
+    QCOMPARE(d.TAttesta.FieldByName(u"Comune"_s).AsString(), u"Napoli (NA)"_s);
+    QVERIFY(d.TAttesta.FieldByName(u"Provincia"_s).IsNull());
+    QVERIFY(!doc.Modificato());
+    QCOMPARE(d.TAttesta.State(), TStato::Browse);
+
+    // After saving and reading again, a field that still holds the cover's
+    // copy follows it; one the user changed keeps what was typed.
+    if (!d.TFrontespizio.Modificabile())
+        d.TFrontespizio.Edit();
+    d.TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Mario Rosi"_s);
+    d.TAttesta.Edit();
+    d.TAttesta.FieldByName(u"Proprietario"_s).SetAsString(u"Mario Rosi"_s); // as copied
+    d.TAttesta.Post();
+    const QString nuovo = m_dir.filePath(u"nuovo cliente.DTP"_s);
+    doc.Salva(nuovo, true);
+    TDocumento riaperto(Modulo());
+    TDati& r = riaperto.Dati();
+    QCOMPARE(riaperto.Apri(nuovo), TDocumento::TEsito::Caricato);
+    if (!r.TFrontespizio.Modificabile())
+        r.TFrontespizio.Edit();
+    r.TFrontespizio.FieldByName(u"Committente"_s).SetAsString(u"Mario Rossi"_s);
+    QCOMPARE(r.TAttesta.FieldByName(u"Proprietario"_s).AsString(), u"Mario Rossi"_s);
+    QCOMPARE(r.TAttesta.FieldByName(u"Committente"_s).AsString(), u"Condominio Aurora"_s);
+    // The old file itself was only read.
+    QCOMPARE(LeggiFile(vecchio), scritto);
 }
 
 QTEST_GUILESS_MAIN(TstDocumento)

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,6 +167,64 @@ private slots:
         } else {
             QCOMPARE(Contenuto(ini), prima);
         }
+    }
+
+    // The letterhead: proposed from the firm's data while the file has none,
+    // following them while left as proposed; the user's own lines stay.
+    void intestazioneProposta()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(u"QuarvoAttesta.ini"_s);
+        ScriviFile(ini, "[Attesta]\nRagioneSociale=Elettro Srl\nIndirizzoSede=Via Roma\nNumeroSede=5\n"
+                        "ComuneSede=Olbia\nProvinciaSede=SS\nTelefonoSede=0789 1234\nPartitaIVA=05512340489\n"
+                        "CIAA=S\nCittaCIAA=Sassari\nNumeroCIAA=SS-99\n");
+        TDialogoDitta d(ini, ini);
+        auto riga = [&d](int n) {
+            return qobject_cast<QLineEdit*>(d.Editore(u"Intestazione"_s, u"Riga%1"_s.arg(n)));
+        };
+        QCOMPARE(riga(1)->text(), u"Elettro Srl"_s);
+        QCOMPARE(riga(2)->text(), u"Via Roma 5 - Olbia (SS)"_s);
+        QCOMPARE(riga(3)->text(), u"Tel. 0789 1234 - P. IVA 05512340489"_s);
+        QCOMPARE(riga(4)->text(), u"C.C.I.A.A. di Sassari n. SS-99"_s);
+        auto* ragione = qobject_cast<QLineEdit*>(d.Editore(u"Attesta"_s, u"RagioneSociale"_s));
+        ragione->setText(u"Elettro Sarda Srl"_s);
+        QCOMPARE(riga(1)->text(), u"Elettro Sarda Srl"_s);
+        riga(1)->setText(u"ELETTRO SARDA"_s);
+        ragione->setText(u"Altro nome"_s);
+        QCOMPARE(riga(1)->text(), u"ELETTRO SARDA"_s);
+        d.findChild<QPushButton*>(u"Componi"_s)->click();
+        QCOMPARE(riga(1)->text(), u"Altro nome"_s);
+        riga(1)->setText(u"ELETTRO SARDA"_s);
+        d.Scrivi();
+        const TFileIni f(ini);
+        QCOMPARE(f.LeggiStringa(u"Intestazione"_s, u"Riga1"_s, {}), u"ELETTRO SARDA"_s);
+        QCOMPARE(f.LeggiStringa(u"Intestazione"_s, u"Riga4"_s, {}), u"C.C.I.A.A. di Sassari n. SS-99"_s);
+        // From now on the section is the user's: no proposal.
+        ScriviFile(ini, Contenuto(ini).replace("RagioneSociale=Altro nome", "RagioneSociale=Terzo"));
+        TDialogoDitta di_nuovo(ini, ini);
+        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo.Editore(u"Intestazione"_s, u"Riga1"_s))->text(),
+                 u"ELETTRO SARDA"_s);
+    }
+
+    // A new cover takes the letterhead; a document read from a file keeps its own.
+    void nuovoFrontespizioDallaDitta()
+    {
+        QTemporaryDir dir;
+        const QString altro = DocumentoDiAltraDitta(dir);
+        ScriviFile(
+            NelProgramma(u"QuarvoAttesta.ini"_s),
+            "[Intestazione]\nRiga1=ELETTRO SARDA S.R.L.\nRiga2=Via Roma 5\nRiga3=\nRiga4=C.C.I.A.A. n. 1\n");
+        TRegistroMessaggi reg;
+        TProvaFrame p;
+        TTabella& f = p.d().TFrontespizio;
+        QCOMPARE(f.FieldByName(u"Riferimento1"_s).AsString(), u"ELETTRO SARDA S.R.L."_s);
+        QCOMPARE(f.FieldByName(u"Riferimento2"_s).AsString(), u"Via Roma 5"_s);
+        QVERIFY(f.FieldByName(u"Riferimento3"_s).IsNull());
+        QCOMPARE(f.FieldByName(u"Riferimento4"_s).AsString(), u"C.C.I.A.A. n. 1"_s);
+        QVERIFY(!p.f->Modificato()); // nothing for the user to save yet
+        QVERIFY(p.f->Apri(altro));
+        QVERIFY(p.d().TFrontespizio.FieldByName(u"Riferimento1"_s).IsNull());
+        QVERIFY(!p.f->Modificato());
     }
 
     void fileNonScrivibile()

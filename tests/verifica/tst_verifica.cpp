@@ -7,6 +7,7 @@
 #include "verifica/UProvince.h"
 #include "verifica/UVerifica.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -117,6 +118,9 @@ private slots:
     void nonCambiaNulla();
     void controlloDigitando_data();
     void controlloDigitando();
+    void sardegna_data();
+    void sardegna();
+    void senzaComuniSardi();
 };
 
 void TestVerifica::partitaIva_data()
@@ -195,21 +199,30 @@ void TestVerifica::cap()
 void TestVerifica::province_data()
 {
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<QString>("sigla"); // empty: not found
+    QTest::addColumn<QString>("sigla"); // empty: not found, or not assigned when `attuale`
     QTest::addColumn<bool>("attuale");
     QTest::addColumn<QString>("sostituita");
     QTest::newRow("sigla") << u"MI"_s << u"MI"_s << true << QString();
     QTest::newRow("minuscolo") << u"fi"_s << u"FI"_s << true << QString();
     QTest::newRow("tra parentesi") << u"(RM)"_s << u"RM"_s << true << QString();
-    QTest::newRow("Sud Sardegna") << u"SU"_s << u"SU"_s << true << QString();
+    QTest::newRow("Sud Sardegna, soppressa")
+        << u"SU"_s << u"SU"_s << false << u"CA|Medio Campidano|Sulcis Iglesiente|Ogliastra"_s;
+    QTest::newRow("città metropolitana di Sassari")
+        << u"Città metropolitana di Sassari"_s << u"SS"_s << true << QString();
     QTest::newRow("Barletta-Andria-Trani") << u"BT"_s << u"BT"_s << true << QString();
     QTest::newRow("nome") << u"Firenze"_s << u"FI"_s << true << QString();
     QTest::newRow("nome senza accento") << u"forli-cesena"_s << u"FC"_s << true << QString();
     QTest::newRow("nome con apostrofo") << u"L'Aquila"_s << u"AQ"_s << true << QString();
-    QTest::newRow("Carbonia-Iglesias") << u"CI"_s << u"CI"_s << false << u"SU"_s;
-    QTest::newRow("Medio Campidano") << u"vs"_s << u"VS"_s << false << u"SU"_s;
-    QTest::newRow("Ogliastra") << u"OG"_s << u"OG"_s << false << u"NU"_s;
-    QTest::newRow("Olbia-Tempio") << u"OT"_s << u"OT"_s << false << u"SS"_s;
+    // The old Sardinian abbreviations: their territories are provinces again,
+    // under new names and without an abbreviation yet.
+    QTest::newRow("Carbonia-Iglesias") << u"CI"_s << u"CI"_s << false << u"Sulcis Iglesiente"_s;
+    QTest::newRow("Medio Campidano, vecchia sigla") << u"vs"_s << u"VS"_s << false << u"Medio Campidano"_s;
+    QTest::newRow("Ogliastra, vecchia sigla") << u"OG"_s << u"OG"_s << false << u"Ogliastra"_s;
+    QTest::newRow("Olbia-Tempio") << u"OT"_s << u"OT"_s << false << u"Gallura Nord-Est Sardegna"_s;
+    // Their names find the provinces in force, which have no abbreviation.
+    QTest::newRow("Ogliastra, nome") << u"Ogliastra"_s << QString() << true << QString();
+    QTest::newRow("Gallura") << u"provincia della gallura nord-est sardegna"_s << QString() << true
+                             << QString();
     QTest::newRow("Forlì, vecchia sigla") << u"FO"_s << u"FO"_s << false << u"FC"_s;
     QTest::newRow("nome che era anche di una soppressa") << u"Forlì"_s << u"FC"_s << true << QString();
     QTest::newRow("inesistente") << u"XX"_s << QString() << false << QString();
@@ -224,7 +237,7 @@ void TestVerifica::province()
     QFETCH(bool, attuale);
     QFETCH(QString, sostituita);
     const auto p = Province().Cerca(testo);
-    QCOMPARE(p.has_value(), !sigla.isEmpty());
+    QCOMPARE(p.has_value(), !sigla.isEmpty() || attuale);
     if (!p)
         return;
     QCOMPARE(p->Sigla, sigla);
@@ -234,9 +247,20 @@ void TestVerifica::province()
 
 void TestVerifica::elencoProvince()
 {
-    // 80 provinces, 14 metropolitan cities, 6 free consortia, Aosta and the
-    // four units of Friuli-Venezia Giulia, two autonomous provinces: 107.
-    QCOMPARE(Province().NumeroAttuali(), 107);
+    // 82 provinces (four of them Sardinian without an abbreviation yet), 15
+    // metropolitan cities, 6 free consortia, Aosta, the four units of
+    // Friuli-Venezia Giulia and the two autonomous provinces: 110.
+    QCOMPARE(Province().NumeroAttuali(), 110);
+    QCOMPARE(Province().NumeroComuniSardi(), 377);
+    QVERIFY(Province().ComuneSardo(u"TORTOLI'"_s));
+    QVERIFY(Province().ComuneSardo(u"Trinità d'Agultu e Vignola"_s));
+    QVERIFY(!Province().ComuneSardo(u"Milano"_s));
+
+    // A list written before the last two columns still reads.
+    TElencoProvince vecchio;
+    QVERIFY(
+        vecchio.CaricaDati("sigla;nome;stato;sostituita_da\nMI;Milano;attuale;\nFO;Forlì;soppressa;FC\n"));
+    QCOMPARE(vecchio.Cerca(u"FO"_s)->SostituitaDa, u"FC"_s);
 }
 
 void TestVerifica::elencoRovinato()
@@ -281,6 +305,24 @@ void TestVerifica::regola_data()
     };
     using P = TPaginaVerifica;
     riga("CAP corto", {u"TFrontespizio.CAP=5013"_s}, u"TFrontespizio.CAP"_s, "errore", P::Frontespizio);
+    const QStringList senzaIntestazione = {u"TFrontespizio.Riferimento1="_s, u"TFrontespizio.Riferimento2="_s,
+                                           u"TFrontespizio.Riferimento3="_s,
+                                           u"TFrontespizio.Riferimento4="_s};
+    riga("intestazione vuota, quadri e nota dei materiali", senzaIntestazione,
+         u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
+    riga("intestazione vuota, solo quadri",
+         senzaIntestazione + QStringList{u"TFrontespizio.DichiarazioneDiConformita=false"_s},
+         u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
+    riga("intestazione vuota, solo nota dei materiali", senzaIntestazione + QStringList{u"TQuadri=vuota"_s},
+         u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
+    riga("intestazione vuota, nessuna pagina che la stampi",
+         senzaIntestazione +
+             QStringList{u"TFrontespizio.DichiarazioneDiConformita=false"_s, u"TQuadri=vuota"_s},
+         u"TFrontespizio.Riferimento1"_s, "avviso", P::Frontespizio);
+    riga("intestazione di soli spazi, con quadri",
+         {u"TFrontespizio.Riferimento1=   "_s, u"TFrontespizio.Riferimento2="_s,
+          u"TFrontespizio.Riferimento3="_s, u"TFrontespizio.Riferimento4="_s},
+         u"TFrontespizio.Riferimento1"_s, "errore", P::Frontespizio);
     riga("senza sottoscritto", {u"TAttesta.Sottoscritto="_s}, u"TAttesta.Sottoscritto"_s, "errore",
          P::Conformita);
     riga("senza impresa", {u"TAttesta.RagioneSociale="_s}, u"TAttesta.RagioneSociale"_s, "errore",
@@ -457,15 +499,28 @@ void TestVerifica::controlloDigitando_data()
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("valore");
     QTest::addColumn<bool>("errore");
-    QTest::newRow("partita IVA valida") << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340489"_s << false;
-    QTest::newRow("partita IVA sbagliata") << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340488"_s << true;
-    QTest::newRow("partita IVA vuota") << u"TAttesta"_s << u"PartitaIVA"_s << QString() << false;
-    QTest::newRow("rispondenza, nome in minuscolo") << u"TRispondenza"_s << u"partitaiva"_s << u"1"_s << true;
-    QTest::newRow("CAP") << u"TFrontespizio"_s << u"CAP"_s << u"5013"_s << true;
-    QTest::newRow("provincia inesistente") << u"TAttesta"_s << u"ProvinciaSede"_s << u"XX"_s << true;
+    QTest::addColumn<QString>("comune");
+    QTest::newRow("partita IVA valida")
+        << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340489"_s << false << QString();
+    QTest::newRow("partita IVA sbagliata")
+        << u"TAttesta"_s << u"PartitaIVA"_s << u"05512340488"_s << true << QString();
+    QTest::newRow("partita IVA vuota") << u"TAttesta"_s << u"PartitaIVA"_s << QString() << false << QString();
+    QTest::newRow("rispondenza, nome in minuscolo")
+        << u"TRispondenza"_s << u"partitaiva"_s << u"1"_s << true << QString();
+    QTest::newRow("CAP") << u"TFrontespizio"_s << u"CAP"_s << u"5013"_s << true << QString();
+    QTest::newRow("provincia inesistente")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"XX"_s << true << QString();
     // Only certain errors show while typing.
-    QTest::newRow("provincia soppressa") << u"TAttesta"_s << u"ProvinciaSede"_s << u"CI"_s << false;
-    QTest::newRow("campo non controllato") << u"TAttesta"_s << u"Comune"_s << u"XX"_s << false;
+    QTest::newRow("provincia soppressa")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"CI"_s << false << QString();
+    QTest::newRow("campo non controllato") << u"TAttesta"_s << u"Comune"_s << u"XX"_s << false << QString();
+    // Sardinia's new provinces have no abbreviation yet: never a red frame.
+    QTest::newRow("sigla non in elenco, comune sardo")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"GA"_s << false << u"Olbia"_s;
+    QTest::newRow("sigla non in elenco, altro comune")
+        << u"TAttesta"_s << u"ProvinciaSede"_s << u"GA"_s << true << u"Milano"_s;
+    QTest::newRow("provincia nuova per nome")
+        << u"TRispondenza"_s << u"Provincia"_s << u"Sulcis Iglesiente"_s << false << QString();
 }
 
 void TestVerifica::controlloDigitando()
@@ -474,9 +529,97 @@ void TestVerifica::controlloDigitando()
     QFETCH(QString, campo);
     QFETCH(QString, valore);
     QFETCH(bool, errore);
+    QFETCH(QString, comune);
     const TVerificaDocumento v(Province(), kOggi);
-    QCOMPARE(v.ErroreDiCampo(tabella, campo, valore).has_value(), errore);
+    QCOMPARE(v.ErroreDiCampo(tabella, campo, valore, comune).has_value(), errore);
     QCOMPARE(v.ControllaDigitando(tabella, campo), campo != u"Comune"_s);
+}
+
+void TestVerifica::sardegna_data()
+{
+    QTest::addColumn<QStringList>("modifiche");
+    QTest::addColumn<QString>("campo");   // the one problem's field; empty: no problem
+    QTest::addColumn<QString>("gravita"); // of that problem
+    QTest::addColumn<QString>("testo");   // part of its message
+    auto riga = [](const char* nome, QStringList m, const QString& campo, const char* gravita,
+                   const QString& testo) {
+        QTest::newRow(nome) << m << campo << QString::fromLatin1(gravita) << testo;
+    };
+    const QString nonAssegnata = u"sigla non ancora assegnata"_s;
+    riga("nome di una provincia nuova",
+         {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Gallura Nord-Est Sardegna"_s},
+         u"TAttesta.Provincia"_s, "avviso", nonAssegnata);
+    riga("nome breve, comune di un'altra provincia",
+         {u"TAttesta.Comune=Nuoro"_s, u"TAttesta.Provincia=Ogliastra"_s}, u"TAttesta.Provincia"_s, "avviso",
+         u"in vigore dal 01/04/2025"_s);
+    riga("sigla nuova non in elenco con un comune sardo",
+         {u"TAttesta.Comune=Tortolì"_s, u"TAttesta.Provincia=OG"_s}, u"TAttesta.Provincia"_s, "avviso",
+         u"Ogliastra (sigla non ancora assegnata)"_s);
+    riga("due lettere qualsiasi con un comune sardo",
+         {u"TAttesta.Comune=TEMPIO PAUSANIA"_s, u"TAttesta.Provincia=GA"_s}, u"TAttesta.Provincia"_s,
+         "avviso", nonAssegnata);
+    riga("nome qualsiasi con un comune sardo",
+         {u"TAttesta.Comune=Olbia"_s, u"TAttesta.Provincia=Provincia di Olbia"_s}, u"TAttesta.Provincia"_s,
+         "avviso", nonAssegnata);
+    riga("sede: sigla non in elenco con un comune sardo",
+         {u"TAttesta.ComuneSede=Iglesias"_s, u"TAttesta.ProvinciaSede=SX"_s}, u"TAttesta.ProvinciaSede"_s,
+         "avviso", nonAssegnata);
+    riga("Sud Sardegna soppressa", {u"TAttesta.Comune=Carbonia"_s, u"TAttesta.Provincia=SU"_s},
+         u"TAttesta.Provincia"_s, "avviso", u"è soppressa dal 01/04/2025"_s);
+    riga("Sud Sardegna della sede", {u"TAttesta.ComuneSede=Sanluri"_s, u"TAttesta.ProvinciaSede=su"_s},
+         u"TAttesta.ProvinciaSede"_s, "avviso", u"soppressa"_s);
+    riga("rispondenza, Sud Sardegna",
+         {u"TRispondenza.Comune=Quartu Sant'Elena"_s, u"TRispondenza.Provincia=SU"_s},
+         u"TRispondenza.Provincia"_s, "avviso", u"soppressa"_s);
+    riga("rispondenza, provincia nuova",
+         {u"TRispondenza.Comune=Sanluri"_s, u"TRispondenza.Provincia=Medio Campidano"_s},
+         u"TRispondenza.Provincia"_s, "avviso", nonAssegnata);
+    riga("città metropolitana di Sassari", {u"TAttesta.Comune=Sassari"_s, u"TAttesta.Provincia=SS"_s},
+         QString(), "", QString());
+    riga("Cagliari", {u"TAttesta.Comune=Cagliari"_s, u"TAttesta.Provincia=Città metropolitana di Cagliari"_s},
+         QString(), "", QString());
+    // Not Sardinian: an unknown code stays a certain error.
+    riga("due lettere qualsiasi con un altro comune",
+         {u"TAttesta.Comune=Milano"_s, u"TAttesta.Provincia=GA"_s}, u"TAttesta.Provincia"_s, "errore",
+         u"non esiste"_s);
+}
+
+void TestVerifica::sardegna()
+{
+    QFETCH(QStringList, modifiche);
+    QFETCH(QString, campo);
+    QFETCH(QString, gravita);
+    QFETCH(QString, testo);
+    auto dati = ApriEsempio();
+    for (const QString& m : modifiche)
+        Applica(*dati, m);
+    const auto problemi = TVerificaDocumento(Province(), kOggi).Verifica(*dati);
+    if (campo.isEmpty()) {
+        QVERIFY2(problemi.isEmpty(), qPrintable(Elenco(problemi)));
+        return;
+    }
+    QVERIFY2(problemi.size() == 1, qPrintable(Elenco(problemi)));
+    QCOMPARE(problemi[0].Tabella + u'.' + problemi[0].Campo, campo);
+    QCOMPARE(NomeGravita(problemi[0].Gravita), gravita);
+    QVERIFY2(problemi[0].Messaggio.contains(testo), qPrintable(problemi[0].Messaggio));
+}
+
+void TestVerifica::senzaComuniSardi()
+{
+    // Without the towns of Sardinia the provinces are still checked, and
+    // the list says that an unknown code cannot be told Sardinian.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(TElencoProvince::PercorsoPredefinito(), dir.filePath(u"Province.csv"_s)));
+    TElencoProvince p;
+    QVERIFY(p.Carica(dir.filePath(u"Province.csv"_s)));
+    QVERIFY(p.ErroreComuni().contains(u"ComuniSardegna.csv"_s));
+    auto dati = ApriEsempio();
+    Applica(*dati, u"TAttesta.Comune=Olbia"_s);
+    Applica(*dati, u"TAttesta.Provincia=GA"_s);
+    const auto problemi = TVerificaDocumento(p, kOggi).Verifica(*dati);
+    QVERIFY2(problemi.size() == 2, qPrintable(Elenco(problemi)));
+    QCOMPARE(problemi[0].Gravita, TGravita::Avviso);
+    QVERIFY(problemi[0].Messaggio.contains(u"comuni della Sardegna"_s));
 }
 
 QTEST_GUILESS_MAIN(TestVerifica)
