@@ -24,6 +24,20 @@ struct TCarattere
     bool Sottolineato = false;
 };
 
+// A text that did not fit its box even in the smallest size: what did not
+// print, and where.
+struct TTaglio
+{
+    QString Sezione;  // innermost section that printed it
+    int Pagina = 0;   // page within the copy
+    QString Sorgente; // pipeline of the field; empty for a fixed text
+    QString Campo;    // field; empty for a fixed text
+    QString Elemento; // element name in the template, when it has one
+    int Record = -1;  // row of the source, -1 without one
+    QString Testo;    // the part that did not print
+    double Punti = 0; // the size the rest was set in
+};
+
 struct TPrimitiva
 {
     TTipoPrimitiva Tipo = TTipoPrimitiva::Testo;
@@ -45,6 +59,8 @@ struct TPrimitiva
     // rich text: the slice [Da, A) of the laid-out document, in mm
     std::shared_ptr<QTextDocument> Documento;
     double Da = 0, A = 0;
+    // set on the text that was cut; recorded when the text lands on a page
+    std::shared_ptr<const TTaglio> Taglio;
 };
 
 struct TPagina
@@ -68,4 +84,5 @@ struct TImpaginato
 {
     QVector<TPagina> Pagine;
     TNodoOutline Outline;
+    QVector<TTaglio> Tagli; // every cut text, in the order of the pages
 };

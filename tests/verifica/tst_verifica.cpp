@@ -409,7 +409,11 @@ void TestVerifica::regola()
     auto dati = ApriEsempio();
     for (const QString& m : modifiche)
         Applica(*dati, m);
-    const auto problemi = TVerificaDocumento(Province(), kOggi).Verifica(*dati);
+    // Texts the print would cut are listed by their own test.
+    QList<TProblema> problemi;
+    for (const TProblema& p : TVerificaDocumento(Province(), kOggi).Verifica(*dati))
+        if (p.PaginaStampa == 0)
+            problemi << p;
     QVERIFY2(problemi.size() == 1, qPrintable(Elenco(problemi)));
     const TProblema& p = problemi[0];
     QCOMPARE(p.Tabella, tabella);
@@ -479,5 +483,5 @@ void TestVerifica::controlloDigitando()
     QCOMPARE(v.ControllaDigitando(tabella, campo), campo != u"Comune"_s);
 }
 
-QTEST_GUILESS_MAIN(TestVerifica)
+QTEST_MAIN(TestVerifica)
 #include "tst_verifica.moc"
