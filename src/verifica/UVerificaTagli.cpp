@@ -200,6 +200,25 @@ void Cursori(TDati& dati, TDati& copia)
     }
 }
 
+// Pictures change no text: the copy's logo is left out, so that the layout
+// does not decode it on every page.
+void SenzaImmagini(TDati& copia)
+{
+    TTabella& f = copia.TFrontespizio;
+    const int logo = f.FindFieldIndex(u"Logo"_s);
+    if (logo < 0 || !f.Active())
+        return;
+    const int corrente = f.RecNo();
+    for (int i = 0; i < f.RecordCount(); ++i) {
+        f.MoveTo(i);
+        f.Edit();
+        f.Field(logo).Clear();
+        f.Post();
+    }
+    if (corrente >= 0)
+        f.MoveTo(corrente);
+}
+
 } // namespace
 
 void VerificaTagli(TDati& dati, QList<TProblema>& problemi)
@@ -215,9 +234,10 @@ void VerificaTagli(TDati& dati, QList<TProblema>& problemi)
         // print tables stay as they are.
         copia = DocumentoDaIstantanea(FotografaDati(dati));
         Cursori(dati, copia->Dati());
+        SenzaImmagini(copia->Dati());
         // An unknown report group is the print's own message, not a problem here.
         TStampa stampa(copia->Dati(), {[](const QString&) {}, {}});
-        pagine = stampa.ImpaginaCopia(QString());
+        pagine = stampa.MisuraCopia();
     } catch (const EErrore& e) {
         problemi.append({{}, {}, TPaginaVerifica::Frontespizio, TGravita::Avviso,
                          u"La stampa non si è potuta provare, quindi non si sa se qualche testo verrebbe "
