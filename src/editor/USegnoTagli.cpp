@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 TDelegatoTagli::TDelegatoTagli(TModelloTabella* modello, std::shared_ptr<const TCaselleStampa> caselle,
                                QObject* parent)
     : TDelegatoColonne(modello, parent), m_modello(modello), m_caselle(std::move(caselle))
-{
-}
+{}
 
 TDelegatoTagli::~TDelegatoTagli() = default;
 
@@ -42,7 +41,8 @@ QString TDelegatoTagli::Tagliato(const QModelIndex& indice) const
     return *it;
 }
 
-void TDelegatoTagli::paint(QPainter* painter, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const
+void TDelegatoTagli::paint(QPainter* painter, const QStyleOptionViewItem& opzioni,
+                           const QModelIndex& indice) const
 {
     TDelegatoColonne::paint(painter, opzioni, indice);
     if (Tagliato(indice).isEmpty())
@@ -61,8 +61,8 @@ void TDelegatoTagli::paint(QPainter* painter, const QStyleOptionViewItem& opzion
     painter->restore();
 }
 
-bool TDelegatoTagli::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opzioni,
-                               const QModelIndex& indice)
+bool TDelegatoTagli::helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
+                               const QStyleOptionViewItem& opzioni, const QModelIndex& indice)
 {
     const QString tagliato = Tagliato(indice);
     if (evento->type() != QEvent::ToolTip || tagliato.isEmpty())
@@ -76,7 +76,8 @@ bool TDelegatoTagli::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, con
 void SegnaTagliArticoli(TDBGrid* griglia)
 {
     auto caselle = std::make_shared<const TCaselleStampa>(
-        UnisciPercorso(CartellaProgramma(), u"Report/QuarvoAttesta.rtm"_s), u"Relazione_Materiali_Dettagliata"_s);
+        UnisciPercorso(CartellaProgramma(), u"Report/QuarvoAttesta.rtm"_s),
+        u"Relazione_Materiali_Dettagliata"_s);
     auto* vecchio = qobject_cast<TDelegatoColonne*>(griglia->Vista()->itemDelegate());
     auto* delegato = new TDelegatoTagli(griglia->Modello(), std::move(caselle), griglia->Vista());
     if (vecchio) {

@@ -20,7 +20,8 @@ public:
     // What of the cell's text will not print; empty when all of it prints.
     QString Tagliato(const QModelIndex& indice) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& opzioni,
+               const QModelIndex& indice) const override;
     bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opzioni,
                    const QModelIndex& indice) override;
 

@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-std::shared_ptr<const TTaglio> TImpaginatore::Taglio(const TElemento& e, const QString& testo, double punti) const
+std::shared_ptr<const TTaglio> TImpaginatore::Taglio(const TElemento& e, const QString& testo,
+                                                     double punti) const
 {
     auto t = std::make_shared<TTaglio>();
     t->Sezione = m_sezione;

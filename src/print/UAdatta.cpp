@@ -3,6 +3,7 @@
 #include "print/UMisura.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,24 @@ TCarattere Con(TCarattere c, double punti)
     return c;
 }
 
+// The metrics of each font in use, made once: a layout measures thousands
+// of texts in the same few fonts.
+const QFontMetricsF& Metriche(const TCarattere& c)
+{
+    thread_local QHash<QString, QFontMetricsF> metriche;
+    const QString chiave = c.Famiglia + u'|' + QString::number(c.Punti) + u'|' + QChar(u'0' + c.Grassetto) +
+                           QChar(u'0' + c.Corsivo) + QChar(u'0' + c.Sottolineato);
+    auto it = metriche.constFind(chiave);
+    if (it == metriche.cend())
+        it = metriche.insert(chiave, QFontMetricsF(FontReport(c)));
+    return *it;
+}
+
+double Larghezza(const QString& testo, const TCarattere& c)
+{
+    return Metriche(c).horizontalAdvance(testo) / CentPerMm;
+}
+
 } // namespace
 
 TRigaAdattata AdattaRiga(const QString& testo, const TCarattere& c, double larghezza)
@@ -36,12 +55,12 @@ TRigaAdattata AdattaRiga(const QString& testo, const TCarattere& c, double largh
     const QList<double> misure = Misure(c.Punti);
     const double limite = larghezza + Tolleranza;
     for (double p : misure)
-        if (LarghezzaTesto(testo, Con(c, p)) <= limite)
+        if (Larghezza(testo, Con(c, p)) <= limite)
             return {p, testo, {}};
 
     // Not even the smallest size holds it: the longest start that fits.
     const double punti = misure.last();
-    const QFontMetricsF m(FontReport(Con(c, punti)));
+    const QFontMetricsF& m = Metriche(Con(c, punti));
     const double limiteCent = limite * CentPerMm;
     qsizetype dentro = 0, fuori = testo.size();
     while (fuori - dentro > 1) {

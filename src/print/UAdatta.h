@@ -12,9 +12,9 @@ constexpr double PuntiMinimi = 6.0;
 
 struct TRigaAdattata
 {
-    double Punti = 0;  // size chosen
-    QString Stampato;  // what prints: the whole text, or the part that fits
-    QString Tagliato;  // what does not print; empty when nothing is cut
+    double Punti = 0; // size chosen
+    QString Stampato; // what prints: the whole text, or the part that fits
+    QString Tagliato; // what does not print; empty when nothing is cut
 };
 
 // One line in `larghezza` mm. A cut falls after the last whole word that
@@ -24,8 +24,8 @@ TRigaAdattata AdattaRiga(const QString& testo, const TCarattere& c, double largh
 struct TMemoAdattato
 {
     double Punti = 0;
-    QStringList Righe;  // the lines that print (empty lines kept, for their space)
-    QString Tagliato;   // the lines that do not fit, as one text
+    QStringList Righe; // the lines that print (empty lines kept, for their space)
+    QString Tagliato;  // the lines that do not fit, as one text
 };
 
 // Text wrapped in a box of `larghezza` x `altezza` mm (at least one line

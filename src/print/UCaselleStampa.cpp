@@ -30,8 +30,8 @@ const TElemento* Casella(const TBanda* banda, const QString& campo)
     if (!banda)
         return nullptr;
     for (const TElemento& e : banda->Elementi)
-        if ((e.Tipo == TTipoElemento::Dato || e.Tipo == TTipoElemento::Memo) && e.HaW && !e.Cresce
-            && e.Sorgente.isEmpty() && e.Campo.compare(campo, Qt::CaseInsensitive) == 0)
+        if ((e.Tipo == TTipoElemento::Dato || e.Tipo == TTipoElemento::Memo) && e.HaW && !e.Cresce &&
+            e.Sorgente.isEmpty() && e.Campo.compare(campo, Qt::CaseInsensitive) == 0)
             return &e;
     return nullptr;
 }

@@ -128,8 +128,8 @@ constexpr TDidascalia kRelazioni[] = {
 };
 
 template <std::size_t N>
-std::optional<TCampoDigitato> Cerca(const TDidascalia (&elenco)[N], const QString& campo, const QString& tabella,
-                                    TPaginaVerifica pagina)
+std::optional<TCampoDigitato> Cerca(const TDidascalia (&elenco)[N], const QString& campo,
+                                    const QString& tabella, TPaginaVerifica pagina)
 {
     for (const TDidascalia& d : elenco)
         if (campo.compare(QString::fromUtf16(d.campo), Qt::CaseInsensitive) == 0)
@@ -147,7 +147,8 @@ QString Breve(const QString& testo)
 
 } // namespace
 
-std::optional<TCampoDigitato> CampoDigitato(const QString& pipeline, const QString& campo, const QString& sezione)
+std::optional<TCampoDigitato> CampoDigitato(const QString& pipeline, const QString& campo,
+                                            const QString& sezione)
 {
     using P = TPaginaVerifica;
     if (pipeline == u"PipelineIntestazione"_s)
@@ -156,7 +157,8 @@ std::optional<TCampoDigitato> CampoDigitato(const QString& pipeline, const QStri
         return Cerca(kAttesta, campo, u"TAttesta"_s, P::Conformita);
     if (pipeline == u"PipelineRispondenza"_s)
         return Cerca(kRispondenza, campo, u"TRispondenza"_s,
-                     sezione == u"Dichiarazione_di_rispondenza_perito"_s ? P::RispondenzaPerito : P::RispondenzaIng);
+                     sezione == u"Dichiarazione_di_rispondenza_perito"_s ? P::RispondenzaPerito
+                                                                         : P::RispondenzaIng);
     if (pipeline == u"PipelineMateriale"_s)
         return Cerca(kMateriale, campo, u"TMateriale"_s, P::Materiali);
     if (pipeline == u"PipelineArticoliNota"_s)
@@ -239,7 +241,10 @@ void VerificaTagli(TDati& dati, QList<TProblema>& problemi)
         TStampa stampa(copia->Dati(), {[](const QString&) {}, {}});
         pagine = stampa.MisuraCopia();
     } catch (const EErrore& e) {
-        problemi.append({{}, {}, TPaginaVerifica::Frontespizio, TGravita::Avviso,
+        problemi.append({{},
+                         {},
+                         TPaginaVerifica::Frontespizio,
+                         TGravita::Avviso,
                          u"La stampa non si è potuta provare, quindi non si sa se qualche testo verrebbe "
                          u"tagliato: %1"_s.arg(e.Messaggio())});
         return;
@@ -270,8 +275,8 @@ void VerificaTagli(TDati& dati, QList<TProblema>& problemi)
                     campo->Campo,
                     campo->Pagina,
                     TGravita::Avviso,
-                    prefisso
-                        + u"Il testo di «%1» non entra nella casella e in stampa viene tagliato: «%2»"_s.arg(
+                    prefisso +
+                        u"Il testo di «%1» non entra nella casella e in stampa viene tagliato: «%2»"_s.arg(
                             campo->Didascalia, Breve(t.Testo)),
                     riga};
         p.PaginaStampa = t.Pagina;

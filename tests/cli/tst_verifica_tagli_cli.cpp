@@ -33,10 +33,11 @@ private slots:
             for (int i = 0; i < a.RecordCount(); ++i) {
                 a.MoveTo(i);
                 a.Edit();
-                a.FieldByName(u"Descrizione"_s).SetAsString(
-                    i == 2 ? u"Interruttore magnetotermico differenziale compatto 4,5 kA curva C 1P+N 16A 30mA "
-                             u"tipo A bianco"_s
-                           : u"Interruttore %1"_s.arg(i + 1));
+                a.FieldByName(u"Descrizione"_s)
+                    .SetAsString(i == 2 ? u"Interruttore magnetotermico differenziale compatto 4,5 kA curva "
+                                          u"C 1P+N 16A 30mA "
+                                          u"tipo A bianco"_s
+                                        : u"Interruttore %1"_s.arg(i + 1));
                 for (const QString& c : {u"Marca"_s, u"Modello"_s, u"Marchio1"_s, u"Marchio2"_s, u"Norme"_s})
                     a.FieldByName(c).SetAsString(u"X"_s);
                 a.Post();
@@ -55,14 +56,16 @@ private slots:
             if (!p.contains(u"pagina_stampa"_s))
                 continue;
             QCOMPARE(p[u"gravita"_s].toString(), u"avviso"_s);
-            QVERIFY(p[u"messaggio"_s].toString().contains(u"non entra nella casella e in stampa viene tagliato"_s));
-            tagli << u"%1.%2 %3 %4"_s.arg(p[u"tabella"_s].toString(), p[u"campo"_s].toString(),
-                                         p[u"pagina"_s].toString())
+            QVERIFY(p[u"messaggio"_s].toString().contains(
+                u"non entra nella casella e in stampa viene tagliato"_s));
+            tagli << u"%1.%2 %3 %4"_s
+                         .arg(p[u"tabella"_s].toString(), p[u"campo"_s].toString(), p[u"pagina"_s].toString())
                          .arg(p[u"pagina_stampa"_s].toInt());
         }
         QCOMPARE(tagli.size(), 2);
         QCOMPARE(tagli[0], u"TAttesta.Settore Dichiarazione di conformità 2"_s);
-        QVERIFY2(tagli[1].startsWith(u"TArticoliNota.Descrizione Tipologie dei materiali "_s), qPrintable(tagli[1]));
+        QVERIFY2(tagli[1].startsWith(u"TArticoliNota.Descrizione Tipologie dei materiali "_s),
+                 qPrintable(tagli[1]));
         QVERIFY(e.out.contains("Il testo di «Operante nel settore» non entra nella casella e in stampa viene "
                                "tagliato: «"));
         // The page of the print comes last, after the documented keys.

@@ -38,7 +38,7 @@ TCarattere Carattere(double punti, bool grassetto)
 }
 
 const QStringList Parole = {u"impianti"_s, u"elettrici"_s, u"civili"_s, u"industriali"_s,
-                             u"e"_s, u"speciali"_s, u"di"_s, u"automazione"_s};
+                            u"e"_s,        u"speciali"_s,  u"di"_s,     u"automazione"_s};
 
 // The first n words of the list, over and over.
 QString Prime(int n)
@@ -209,8 +209,8 @@ private slots:
             QCOMPARE(Semplice(stampate.join(u' ')), Semplice(testo));
             QVERIFY(e.pagine.Tagli.isEmpty());
             if (punti < 8)
-                QVERIFY(SpezzaRighe(testo, Carattere(punti + 0.5, false), LarghezzaMemo).size()
-                        > std::floor((AltezzaMemo + 0.01) / AltezzaRiga(Carattere(punti + 0.5, false))));
+                QVERIFY(SpezzaRighe(testo, Carattere(punti + 0.5, false), LarghezzaMemo).size() >
+                        std::floor((AltezzaMemo + 0.01) / AltezzaRiga(Carattere(punti + 0.5, false))));
             return;
         }
         QCOMPARE(punti, PuntiMinimi);

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Settore = u"impianti elettrici civili e industriali"_s;
-const QString Descrizione = u"Interruttore magnetotermico differenziale compatto 4,5 kA curva C 1P+N 16A 30mA tipo A bianco"_s;
+const QString Descrizione =
+    u"Interruttore magnetotermico differenziale compatto 4,5 kA curva C 1P+N 16A 30mA tipo A bianco"_s;
 const QString Marca = u"Bticino Legrand Schneider Electric ABB Hager"_s;
 
 std::unique_ptr<TDocumento> Esempio()
@@ -55,7 +56,8 @@ void ArticoliBrevi(TDati& d)
 {
     TTabella& a = d.TArticoliNota;
     for (int i = 0; i < a.RecordCount(); ++i)
-        for (const QString& c : {u"Descrizione"_s, u"Marca"_s, u"Modello"_s, u"Marchio1"_s, u"Marchio2"_s, u"Norme"_s})
+        for (const QString& c :
+             {u"Descrizione"_s, u"Marca"_s, u"Modello"_s, u"Marchio1"_s, u"Marchio2"_s, u"Norme"_s})
             Scrivi(a, i, c, c == u"Descrizione"_s ? u"Interruttore %1"_s.arg(i + 1) : u"X"_s);
     a.First();
 }
@@ -84,8 +86,9 @@ private slots:
         // The firm's first line prints on the cover and at the foot of every
         // page of the note: set smaller, it fits, and nothing is listed.
         d.TFrontespizio.Edit();
-        d.TFrontespizio.FieldByName(u"Riferimento1"_s).SetAsString(
-            u"Elettro Bianchi Impianti Elettrici Civili Industriali e Speciali di Mario Bianchi e Figli"_s);
+        d.TFrontespizio.FieldByName(u"Riferimento1"_s)
+            .SetAsString(
+                u"Elettro Bianchi Impianti Elettrici Civili Industriali e Speciali di Mario Bianchi e Figli"_s);
         // Still being typed: the check reads it as it stands.
         d.TAttesta.Edit();
         d.TAttesta.FieldByName(u"Settore"_s).SetAsString(Settore);
@@ -95,15 +98,16 @@ private slots:
         for (const TProblema& p : tagli)
             trovati << u"%1.%2 %3 %4"_s.arg(p.Tabella, p.Campo).arg(p.Riga).arg(NomeGravita(p.Gravita));
         trovati.sort();
-        QCOMPARE(trovati, (QStringList{u"TArticoliNota.Descrizione 1 avviso"_s, u"TArticoliNota.Marca 2 avviso"_s,
-                                       u"TAttesta.Settore -1 avviso"_s}));
+        QCOMPARE(trovati, (QStringList{u"TArticoliNota.Descrizione 1 avviso"_s,
+                                       u"TArticoliNota.Marca 2 avviso"_s, u"TAttesta.Settore -1 avviso"_s}));
         for (const TProblema& p : tagli) {
             if (p.Campo != u"Settore"_s)
                 continue;
             QCOMPARE(p.Pagina, TPaginaVerifica::Conformita);
             QCOMPARE(p.PaginaStampa, 2); // the cover is page 1
-            const QString inizio = u"Il testo di «Operante nel settore» non entra nella casella e in stampa viene "
-                                   u"tagliato: «"_s;
+            const QString inizio =
+                u"Il testo di «Operante nel settore» non entra nella casella e in stampa viene "
+                u"tagliato: «"_s;
             QVERIFY2(p.Messaggio.startsWith(inizio), qPrintable(p.Messaggio));
             QVERIFY(p.Messaggio.endsWith(u"»"_s));
             const QString tagliato = p.Messaggio.mid(inizio.size()).chopped(1);
@@ -113,8 +117,9 @@ private slots:
         for (const TProblema& p : tagli)
             if (p.Tabella == u"TArticoliNota"_s) {
                 QCOMPARE(p.Pagina, TPaginaVerifica::Materiali);
-                QVERIFY2(p.Messaggio.startsWith(u"Articolo %1: Il testo di «%2»"_s.arg(p.Riga + 1).arg(
-                             p.Campo == u"Marca"_s ? u"Marca"_s : u"Tipologia materiale"_s)),
+                QVERIFY2(p.Messaggio.startsWith(
+                             u"Articolo %1: Il testo di «%2»"_s.arg(p.Riga + 1)
+                                 .arg(p.Campo == u"Marca"_s ? u"Marca"_s : u"Tipologia materiale"_s)),
                          qPrintable(p.Messaggio));
             }
     }
@@ -156,9 +161,9 @@ private slots:
         QTest::newRow("CAP e città") << u"PipelineIntestazione"_s << u"CAPComune"_s << QString()
                                      << u"TFrontespizio.Citta CAP + Città"_s;
         QTest::newRow("copia per") << u"PipelineAttesta"_s << u"CopiaPer"_s << QString() << QString();
-        QTest::newRow("professionista") << u"PipelineRispondenza"_s << u"Comune"_s
-                                        << u"Dichiarazione_di_rispondenza_perito"_s
-                                        << u"TRispondenza.Comune Comune dei locali"_s;
+        QTest::newRow("professionista")
+            << u"PipelineRispondenza"_s << u"Comune"_s << u"Dichiarazione_di_rispondenza_perito"_s
+            << u"TRispondenza.Comune Comune dei locali"_s;
     }
 
     void didascalie()
