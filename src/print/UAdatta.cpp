@@ -30,22 +30,20 @@ TCarattere Con(TCarattere c, double punti)
     return c;
 }
 
-// The metrics of each font in use, made once: a layout measures thousands
-// of texts in the same few fonts.
-const QFontMetricsF& Metriche(const TCarattere& c)
-{
-    thread_local QHash<QString, QFontMetricsF> metriche;
-    const QString chiave = c.Famiglia + u'|' + QString::number(c.Punti) + u'|' + QChar(u'0' + c.Grassetto) +
-                           QChar(u'0' + c.Corsivo) + QChar(u'0' + c.Sottolineato);
-    auto it = metriche.constFind(chiave);
-    if (it == metriche.cend())
-        it = metriche.insert(chiave, QFontMetricsF(FontReport(c)));
-    return *it;
-}
-
+// Widths of the texts measured so far: a document repeats the same values
+// (marks, standards, makers) on many rows, and every copy measures them again.
 double Larghezza(const QString& testo, const TCarattere& c)
 {
-    return Metriche(c).horizontalAdvance(testo) / CentPerMm;
+    thread_local QHash<QString, double> larghezze;
+    const QString chiave = QString::number(c.Punti) + QChar(u'0' + c.Grassetto) + QChar(u'0' + c.Corsivo) +
+                           c.Famiglia + u'\x1f' + testo;
+    if (auto it = larghezze.constFind(chiave); it != larghezze.cend())
+        return *it;
+    if (larghezze.size() > 50000)
+        larghezze.clear();
+    const double l = LarghezzaTesto(testo, c);
+    larghezze.insert(chiave, l);
+    return l;
 }
 
 } // namespace
@@ -60,7 +58,7 @@ TRigaAdattata AdattaRiga(const QString& testo, const TCarattere& c, double largh
 
     // Not even the smallest size holds it: the longest start that fits.
     const double punti = misure.last();
-    const QFontMetricsF& m = Metriche(Con(c, punti));
+    const QFontMetricsF m(FontReport(Con(c, punti)));
     const double limiteCent = limite * CentPerMm;
     qsizetype dentro = 0, fuori = testo.size();
     while (fuori - dentro > 1) {
