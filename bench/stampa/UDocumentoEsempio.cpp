@@ -143,15 +143,15 @@ struct TArticolo
 };
 
 const TArticolo kArticoli[] = {
-    {"Interruttore magnetotermico differenziale 1P+N C16 30mA tipo A", "IMD", "ABB", "DS201 C16 A30", "IMQ", "CE", "CEI EN 61009-1"},
+    {"Magnetotermico differenziale 1P+N C16 30mA", "IMD", "ABB", "DS201 C16 A30", "IMQ", "CE", "CEI EN 61009-1"},
     {"Interruttore magnetotermico 1P+N C10", "IMT", "BTicino", "FN81CE10", "IMQ", "CE", "CEI EN 60898-1"},
     {"Interruttore magnetotermico 1P+N C16", "IMT", "BTicino", "FN81CE16", "IMQ", "CE", "CEI EN 60898-1"},
-    {"Interruttore differenziale puro 4P 40A 300mA tipo A", "ID", "Hager", "CDA440D", "IMQ", "CE", "CEI EN 61008-1"},
+    {"Differenziale puro 4P 40A 300mA tipo A", "ID", "Hager", "CDA440D", "IMQ", "CE", "CEI EN 61008-1"},
     {"Centralino da parete 36 moduli IP40", "CEN", "Gewiss", "GW40608", "IMQ", "CE", "CEI EN 60670-24"},
     {"Cavo unipolare FS17 450/750 V 2,5 mmq", "CAV", "Prysmian", "FS17 1x2,5", "IMQ", "CE", "CEI UNEL 35716"},
     {"Cavo unipolare FS17 450/750 V 6 mmq", "CAV", "Prysmian", "FS17 1x6", "IMQ", "CE", "CEI UNEL 35716"},
     {"Cavo multipolare FG16OR16 0,6/1 kV 3G10", "CAV", "Prysmian", "FG16OR16 3G10", "IMQ", "CE", "CEI 20-13"},
-    {"Tubo corrugato flessibile autoestinguente D. 25 mm", "TUB", "Dielectrix", "DX15325", "IMQ", "CE", "CEI EN 61386-22"},
+    {"Tubo corrugato autoestinguente D. 25 mm", "TUB", "Dielectrix", "DX15325", "IMQ", "CE", "CEI EN 61386-22"},
     {"Presa bipasso 2P+T 10/16 A", "PRE", "BTicino", "Living Now K4180", "IMQ", "CE", "CEI 23-50"},
     {"Presa Schuko 2P+T 16 A", "PRE", "Vimar", "Plana 14209", "IMQ", "CE", "CEI 23-50"},
     {"Interruttore unipolare 16 AX", "COM", "Vimar", "Plana 14001", "IMQ", "CE", "CEI EN 60669-1"},

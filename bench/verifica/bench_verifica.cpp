@@ -1,12 +1,16 @@
 // "Controlla" on a large document: 1,000 articles, the eight technical
-// reports ticked with their lines, 8 switchboards. The check must stay well
-// under the time the same document takes to open (target: under 1/100), so
+// reports ticked with their lines, 8 switchboards. The checks of the typed
+// data must stay well under the time the same document takes to open
+// (target: under 1/100); with the layout pass that finds the texts the print
+// would cut, the whole check stays within 1/5 of printing the document, so
 // that it can run before every print without the user noticing.
 #include "UDocumentoEsempio.h"
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/UCartelle.h"
+#include "print/UStampa.h"
 #include "verifica/UVerifica.h"
+#include "verifica/UVerificaTagli.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -119,6 +123,33 @@ void VerificaMilleAvvisi(benchmark::State& stato)
     stato.counters["problemi"] = double(problemi);
 }
 
+// The layout pass of "Controlla" alone (the texts the print would cut),
+// and the print of the same document it must stay well under (1/5).
+void VerificaTagliStampa(benchmark::State& stato)
+{
+    auto doc = Modulo();
+    TDati* dati = &doc->Dati();
+    doc->Apri(FileGrande());
+    qsizetype problemi = 0;
+    for (auto _ : stato) {
+        QList<TProblema> p;
+        VerificaTagli(*dati, p);
+        benchmark::DoNotOptimize(problemi = p.size());
+    }
+    stato.counters["tagli"] = double(problemi);
+}
+
+void Stampa(benchmark::State& stato)
+{
+    auto doc = Modulo();
+    TDati* dati = &doc->Dati();
+    doc->Apri(FileGrande());
+    for (auto _ : stato) {
+        TStampa stampa(*dati, {[](const QString&) {}, {}});
+        benchmark::DoNotOptimize(stampa.Esegui({}));
+    }
+}
+
 // Loading the provinces list, which the frame does once and the pre-print
 // check on every print.
 void CaricaProvince(benchmark::State& stato)
@@ -134,6 +165,8 @@ void CaricaProvince(benchmark::State& stato)
 BENCHMARK(Apertura)->Unit(benchmark::kMillisecond);
 BENCHMARK(Verifica)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VerificaMilleAvvisi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VerificaTagliStampa)->Unit(benchmark::kMillisecond);
+BENCHMARK(Stampa)->Unit(benchmark::kMillisecond);
 BENCHMARK(CaricaProvince)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -28,12 +28,14 @@ QByteArray Stringa(const QString& s)
 }
 
 // Keys in the documented order, as the other commands write them.
+// A problem of the printed copy adds the page it prints on.
 QByteArray Problema(const QString& tabella, const QString& campo, const QString& pagina, TGravita gravita,
-                    const QString& messaggio)
+                    const QString& messaggio, int paginaStampa = 0)
 {
     return "{\"tabella\": " + Stringa(tabella) + ", \"campo\": " + Stringa(campo) +
            ", \"pagina\": " + Stringa(pagina) + ", \"gravita\": " + Stringa(NomeGravita(gravita)) +
-           ", \"messaggio\": " + Stringa(messaggio) + "}";
+           ", \"messaggio\": " + Stringa(messaggio) +
+           (paginaStampa > 0 ? ", \"pagina_stampa\": " + QByteArray::number(paginaStampa) : QByteArray()) + "}";
 }
 
 int Verifica(const QStringList& a)
@@ -65,7 +67,7 @@ int Verifica(const QStringList& a)
         errori = true;
     }
     for (const TProblema& p : TVerificaDocumento(province).Verifica(dati)) {
-        problemi.append(Problema(p.Tabella, p.Campo, TitoloPagina(p.Pagina), p.Gravita, p.Messaggio));
+        problemi.append(Problema(p.Tabella, p.Campo, TitoloPagina(p.Pagina), p.Gravita, p.Messaggio, p.PaginaStampa));
         errori = errori || p.Gravita == TGravita::Errore;
     }
     QByteArray out = "{\"file\": " + Stringa(a[0]) + ",\n\"problemi\": [";

@@ -108,10 +108,16 @@ void Aggiungi(QCryptographicHash& h, const QVariant& v)
 
 TIstantaneaDocumento FotografaDocumento(TDocumento& origine)
 {
-    TIstantaneaDocumento foto;
+    TIstantaneaDocumento foto = FotografaDati(origine.Dati());
     foto.NomeFile = origine.NomeFile();
-    for (TTabella* t : origine.Tabelle())
-        foto.Tabelle << Fotografa(*t);
+    return foto;
+}
+
+TIstantaneaDocumento FotografaDati(TDati& dati)
+{
+    TIstantaneaDocumento foto;
+    for (const TElementoDocumento& e : TDocumento::Elementi())
+        foto.Tabelle << Fotografa(dati.*e.tabella);
     return foto;
 }
 

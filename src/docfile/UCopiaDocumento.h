@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 
+class TDati;
 class TDocumento;
 
 // The values of the eight document tables at one moment, nothing else: safe
@@ -29,6 +30,8 @@ struct TIstantaneaDocumento
 // records being typed (edit or insert state) as they stand, without posting
 // them, moving a cursor or running a record rule.
 TIstantaneaDocumento FotografaDocumento(TDocumento& origine);
+// The same of a data module (the document file name left empty).
+TIstantaneaDocumento FotografaDati(TDati& dati);
 // A document of its own with those values, made on the calling thread (and
 // to be destroyed there). It runs no record rules and never writes the
 // installer defaults.

@@ -40,7 +40,9 @@ TDialogoVerifica::TDialogoVerifica(const QList<TProblema>& problemi, TModo modo,
         const bool grave = p.Gravita == TGravita::Errore;
         voce->setIcon(0, grave ? errore : avviso);
         voce->setText(0, grave ? u"Errore"_s : u"Avviso"_s);
-        voce->setText(1, TitoloPagina(p.Pagina));
+        voce->setText(1, p.PaginaStampa > 0
+                             ? u"%1 (pagina %2 della stampa)"_s.arg(TitoloPagina(p.Pagina)).arg(p.PaginaStampa)
+                             : TitoloPagina(p.Pagina));
         voce->setText(2, p.Messaggio);
         voce->setToolTip(2, p.Messaggio);
         voce->setData(0, Qt::UserRole, i);

@@ -4,6 +4,7 @@
 #include "editor/TPager.h"
 #include "editor/UTabDettagliata.h"
 #include "editor/UTabSemplificata.h"
+#include "editor/USegnoTagli.h"
 
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@ TPaginaMateriali::TPaginaMateriali(TDataSource* dsArticoliNota, QWidget* parent)
     };
     GrigliaArticoli = new TDBGrid(dsArticoliNota, colonne, TabDettagliata->ui.contenitoreGriglia);
     GrigliaArticoli->setObjectName(u"GrigliaArticoliNota"_s);
+    SegnaTagliArticoli(GrigliaArticoli);
     auto* lg = new QVBoxLayout(TabDettagliata->ui.contenitoreGriglia);
     lg->setContentsMargins(0, 0, 0, 0);
     lg->addWidget(GrigliaArticoli);

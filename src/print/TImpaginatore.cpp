@@ -295,12 +295,16 @@ void TImpaginatore::NuovaPagina()
 
 void TImpaginatore::Emetti(const QVector<TPrimitiva>& relative, double y, double taglio)
 {
-    QVector<TPrimitiva>& out = m_out.Pagine.last().Primitive;
+    TPagina& pagina = m_out.Pagine.last();
     for (TPrimitiva p : relative) {
         if (p.Box.top() >= taglio - Eps)
             continue;
         p.Box.translate(0, y);
-        out.append(std::move(p));
+        if (p.Taglio) {
+            m_out.Tagli.append(*p.Taglio);
+            m_out.Tagli.last().Pagina = pagina.Numero;
+        }
+        pagina.Primitive.append(std::move(p));
     }
 }
 
@@ -478,7 +482,13 @@ void TImpaginatore::Testo(const TElemento& e, const QString& testo, QVector<TPri
     if (!e.ACapo) {
         base.Testo = t;
         base.Box = QRectF(e.X, e.Y, w, h);
+        if (e.HaW)
+            Adatta(e, base);
         out.append(base);
+        return;
+    }
+    if (!e.Cresce && e.HaW && e.HaH) {
+        AdattaRighe(e, t, base, out);
         return;
     }
     QStringList righe = SpezzaRighe(t, e.Carattere, w);

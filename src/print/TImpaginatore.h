@@ -52,6 +52,12 @@ private:
     void Testo(const TElemento& e, const QString& testo, QVector<TPrimitiva>& out,
                std::optional<TCrescente>& cresce);
     void Ricco(const TElemento& e, QVector<TPrimitiva>& out, std::optional<TCrescente>& cresce);
+    // Fitting before cutting (TImpaginatoreAdatta.cpp): a smaller size, then
+    // the cut, recorded on the primitive.
+    void Adatta(const TElemento& e, TPrimitiva& p) const;
+    void AdattaRighe(const TElemento& e, const QString& testo, const TPrimitiva& base,
+                     QVector<TPrimitiva>& out) const;
+    std::shared_ptr<const TTaglio> Taglio(const TElemento& e, const QString& testo, double punti) const;
     void Emetti(const QVector<TPrimitiva>& relative, double y, double taglio = 1e9);
     double TaglioMassimo(const TCrescente& c, double da, double spazio) const;
 

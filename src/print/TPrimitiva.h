@@ -24,6 +24,20 @@ struct TCarattere
     bool Sottolineato = false;
 };
 
+// A text that did not fit its box even in the smallest size: what did not
+// print, and where.
+struct TTaglio
+{
+    QString Sezione;  // innermost section that printed it
+    int Pagina = 0;   // page within the copy
+    QString Sorgente; // pipeline of the field; empty for a fixed text
+    QString Campo;    // field; empty for a fixed text
+    QString Elemento; // element name in the template, when it has one
+    int Record = -1;  // row of the source, -1 without one
+    QString Testo;    // the part that did not print
+    double Punti = 0; // the size the rest was set in
+};
+
 struct TPrimitiva
 {
     TTipoPrimitiva Tipo = TTipoPrimitiva::Testo;
@@ -47,6 +61,8 @@ struct TPrimitiva
     double Da = 0, A = 0;
     // -1: on every copy; else only on that copy of a layout shared by several
     int Copia = -1;
+    // set on the text that was cut; recorded when the text lands on a page
+    std::shared_ptr<const TTaglio> Taglio;
 };
 
 struct TPagina
@@ -70,4 +86,5 @@ struct TImpaginato
 {
     QVector<TPagina> Pagine;
     TNodoOutline Outline;
+    QVector<TTaglio> Tagli; // every cut text, in the order of the pages
 };

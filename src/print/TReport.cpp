@@ -244,6 +244,12 @@ TImpaginato TReport::Impagina()
     return TImpaginatore(*this, totale).Esegui();
 }
 
+TImpaginato TReport::ImpaginaPerMisura()
+{
+    Modello(m_modello);
+    return TImpaginatore(*this, 0).Esegui();
+}
+
 void TReport::StampaPdf(const QString& file, bool pdfA)
 {
     StampaCopiePdf(file, {}, pdfA);

@@ -48,6 +48,9 @@ public:
 
     // Two passes: the first counts the pages, the second prints "di m".
     TImpaginato Impagina();
+    // One pass without BeforePrint, for measuring only: what fits and what
+    // is cut (the page count prints as 0).
+    TImpaginato ImpaginaPerMisura();
     // Lays the report out and paints it into `file` (written whole or not at
     // all), each page as soon as it is laid out. PDF/A-1b when `pdfA`.
     void StampaPdf(const QString& file, bool pdfA = true);

@@ -46,6 +46,14 @@ public:
             Danneggiato(u"manca l'intestazione {\\rtf"_s);
         m_doc.clear();
         m_cursore = QTextCursor(&m_doc);
+        // One edit block: the document is laid out once, at the end, not
+        // after every piece of text (also when the text turns out damaged).
+        m_cursore.beginEditBlock();
+        struct TFineBlocco
+        {
+            QTextCursor& c;
+            ~TFineBlocco() { c.endEditBlock(); }
+        } fineBlocco{m_cursore};
         m_pos = i;
         m_pila.push_back(TStato{});
         while (m_pos < m_rtf.size()) {

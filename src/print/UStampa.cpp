@@ -335,6 +335,21 @@ TImpaginato TStampa::ImpaginaCopia(const QString& copiaPer)
             }
         }
     } chiudi{m_dati};
+    PreparaCopia(copiaPer);
+    return m_report->Impagina();
+}
+
+TImpaginato TStampa::MisuraCopia()
+{
+    PreparaCopia(QString());
+    TImpaginato pagine = m_report->ImpaginaPerMisura();
+    m_dati.PrintAttesta.Close();
+    m_dati.PrintRispondenza.Close();
+    return pagine;
+}
+
+void TStampa::PreparaCopia(const QString& copiaPer)
+{
     CaricaModello();
     ScegliSezioni();
     m_dati.PrintAttesta.Close();
@@ -342,7 +357,6 @@ TImpaginato TStampa::ImpaginaCopia(const QString& copiaPer)
     m_dati.PrintAttesta.EmptyTable();
     PreparaStampaAttesta(m_dati, copiaPer);
     PreparaStampaRispondenza(m_dati);
-    return m_report->Impagina();
 }
 
 TPezzo TStampa::NuovoPezzo(const QString& fileCollegato)

@@ -66,6 +66,8 @@ public:
     // The pages of one copy exactly as Esegui prints them, without writing
     // anything (the export splits them into one file per document).
     TImpaginato ImpaginaCopia(const QString& copiaPer);
+    // The unlabelled copy laid out once, only to measure it ("Controlla").
+    TImpaginato MisuraCopia();
 
     const QVector<TPezzo>& Pezzi() const { return m_pezzi; }
     // Hands the pieces over to the caller, who removes them (for example when
@@ -78,6 +80,7 @@ public:
 private:
     void CaricaModello();
     void ScegliSezioni();
+    void PreparaCopia(const QString& copiaPer);
     TPezzo NuovoPezzo(const QString& fileCollegato);
     void ControllaFileCollegati();
     void ScriviFileCollegati();

@@ -4,6 +4,7 @@
 #include "platform/UAnsi.h"
 #include "verifica/URegoleVerifica.h"
 #include "verifica/UVerificaLink.h"
+#include "verifica/UVerificaTagli.h"
 
 #include <algorithm>
 
@@ -287,6 +288,7 @@ QList<TProblema> TVerificaDocumento::Verifica(TDati& dati) const
                          u"rimettere la spunta per compilarla."_s});
 
     VerificaFileCollegati(dati, problemi);
+    VerificaTagli(dati, problemi);
 
     std::stable_sort(problemi.begin(), problemi.end(),
                      [](const TProblema& a, const TProblema& b) { return int(a.Pagina) < int(b.Pagina); });

@@ -37,6 +37,7 @@ struct TProblema
     TGravita Gravita = TGravita::Avviso;
     QString Messaggio;
     int Riga = -1; // record of a table with many records (articles, certificates)
+    int PaginaStampa = 0; // page of the printed copy it concerns; 0: none
 };
 
 class TVerificaDocumento

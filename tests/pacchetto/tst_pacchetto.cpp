@@ -143,6 +143,9 @@ void TstPacchetto::dipendenzeDaiBinari()
         static const QRegularExpression needed(u"\\(NEEDED\\).*\\[(.*)\\]"_s);
         for (auto m = needed.globalMatch(QString::fromUtf8(dinamica.out)); m.hasNext();) {
             const QString soname = m.next().captured(1);
+            // The dynamic loader (libc6) is listed by ldd without "=>".
+            if (soname.startsWith(u"ld-linux"_s))
+                continue;
             const QRegularExpression riga(u"^\\s*%1 => (\\S+)"_s.arg(QRegularExpression::escape(soname)),
                                           QRegularExpression::MultilineOption);
             const QString percorso = riga.match(QString::fromUtf8(ldd.out)).captured(1);

@@ -123,7 +123,7 @@ void TestPosizioni::posizioni_data()
     QTest::newRow("dett titolo") << e << 4 << u"TIPOLOGIE"_s << -1.0 << 29.6 << false;
     QTest::newRow("dett Denominazione") << e << 4 << u"Denominazione"_s << 2.9 << 37.8 << false;
     QTest::newRow("dett Costruttore") << e << 4 << u"Costruttore"_s << (61.8 + 80.0) / 2 << 37.8 << true;
-    QTest::newRow("dett primo articolo") << e << 4 << u"Interruttore"_s << 3.2 << 43.1 + 0.5 << false;
+    QTest::newRow("dett primo articolo") << e << 4 << u"Magnetotermico"_s << 3.2 << 43.1 + 0.5 << false;
     QTest::newRow("dett marca") << e << 4 << u"ABB"_s << 57.7 << 43.1 + 0.5 << false;
     QTest::newRow("dett compatibile") << e << 4 << u"compatibile"_s << -1.0 << piedeNota + 0.8 + 1.3 << false;
     QTest::newRow("dett idonei") << e << 4 << u"idonei"_s << -1.0 << piedeNota + 7.1 + 1.3 << false;

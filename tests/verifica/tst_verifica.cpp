@@ -451,7 +451,11 @@ void TestVerifica::regola()
     auto dati = ApriEsempio();
     for (const QString& m : modifiche)
         Applica(*dati, m);
-    const auto problemi = TVerificaDocumento(Province(), kOggi).Verifica(*dati);
+    // Texts the print would cut are listed by their own test.
+    QList<TProblema> problemi;
+    for (const TProblema& p : TVerificaDocumento(Province(), kOggi).Verifica(*dati))
+        if (p.PaginaStampa == 0)
+            problemi << p;
     QVERIFY2(problemi.size() == 1, qPrintable(Elenco(problemi)));
     const TProblema& p = problemi[0];
     QCOMPARE(p.Tabella, tabella);
@@ -535,6 +539,16 @@ void TestVerifica::controlloDigitando()
     QCOMPARE(v.ControllaDigitando(tabella, campo), campo != u"Comune"_s);
 }
 
+// Texts the print would cut are listed by their own test.
+static QList<TProblema> SenzaTagli(const QList<TProblema>& tutti)
+{
+    QList<TProblema> problemi;
+    for (const TProblema& p : tutti)
+        if (p.PaginaStampa == 0)
+            problemi << p;
+    return problemi;
+}
+
 void TestVerifica::sardegna_data()
 {
     QTest::addColumn<QStringList>("modifiche");
@@ -593,7 +607,7 @@ void TestVerifica::sardegna()
     auto dati = ApriEsempio();
     for (const QString& m : modifiche)
         Applica(*dati, m);
-    const auto problemi = TVerificaDocumento(Province(), kOggi).Verifica(*dati);
+    const auto problemi = SenzaTagli(TVerificaDocumento(Province(), kOggi).Verifica(*dati));
     if (campo.isEmpty()) {
         QVERIFY2(problemi.isEmpty(), qPrintable(Elenco(problemi)));
         return;
@@ -616,11 +630,11 @@ void TestVerifica::senzaComuniSardi()
     auto dati = ApriEsempio();
     Applica(*dati, u"TAttesta.Comune=Olbia"_s);
     Applica(*dati, u"TAttesta.Provincia=GA"_s);
-    const auto problemi = TVerificaDocumento(p, kOggi).Verifica(*dati);
+    const auto problemi = SenzaTagli(TVerificaDocumento(p, kOggi).Verifica(*dati));
     QVERIFY2(problemi.size() == 2, qPrintable(Elenco(problemi)));
     QCOMPARE(problemi[0].Gravita, TGravita::Avviso);
     QVERIFY(problemi[0].Messaggio.contains(u"comuni della Sardegna"_s));
 }
 
-QTEST_GUILESS_MAIN(TestVerifica)
+QTEST_MAIN(TestVerifica)
 #include "tst_verifica.moc"
