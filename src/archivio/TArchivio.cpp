@@ -188,13 +188,15 @@ void TArchivio::Registra(const TSchedaDocumento& scheda)
 
 TSchedaDocumento TArchivio::IndicizzaFile(const QString& percorso)
 {
-    TSchedaDocumento s = LeggiScheda(percorso);
     if (!QFileInfo::exists(percorso)) {
         m_db.Esegui(u"UPDATE documenti SET stato = ? WHERE percorso = ?"_s,
                     {TSchedaDocumento::NonTrovato, Chiave(percorso)});
+        TSchedaDocumento s;
+        s.file = QFileInfo(percorso).absoluteFilePath();
         s.stato = TSchedaDocumento::NonTrovato;
         return s;
     }
+    TSchedaDocumento s = LeggiScheda(percorso);
     Registra(s);
     s.chiave = Chiave(s.file);
     return s;
@@ -228,12 +230,14 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
     file.erase(std::unique(file.begin(), file.end()), file.end());
 
     QSet<QString> visti;
-    constexpr int kLotto = 100; // files per transaction
+    constexpr int kLotto = 50; // files per transaction
     int nelLotto = 0;
     auto chiudiLotto = [&] {
         if (m_db.InTransazione())
             m_db.Conferma();
         nelLotto = 0;
+        if (TraIFile)
+            TraIFile();
     };
     try {
         for (const QString& p : file) {

@@ -60,6 +60,10 @@ public:
     // indexed are not read; files gone from them become "non trovato".
     // `continua` is asked between files; false stops (what is done stays).
     TRiepilogoIndice Indicizza(const QStringList& cartelle, const std::function<bool()>& continua = {});
+    // Called by Indicizza between two batches, outside any transaction: the
+    // indexer reads there the files the program just opened or saved.
+    std::function<void()> TraIFile;
+
     // One file now (the program saved or opened it); the entry as stored.
     TSchedaDocumento IndicizzaFile(const QString& percorso);
     // Stores an entry read elsewhere (another thread, an open document).

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;

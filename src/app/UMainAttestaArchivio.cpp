@@ -1,0 +1,114 @@
+// The main window's side of the firm's archive: the window, "Nuova da
+// questa", and the indexer that keeps the local index current (the chosen
+// folders at start, every file the program opens or saves at once). The
+// database engines are loaded only when the archive is first used.
+#include "app/UArchivioPratiche.h"
+#include "app/UFrameDocumento.h"
+#include "app/UImpostazioniArchivio.h"
+#include "app/UMainAttesta.h"
+#include "app/UMessaggi.h"
+#include "archivio/TArchivio.h"
+#include "archivio/TIndicizzatore.h"
+#include "archivio/UNuovaDaQuesta.h"
+#include "docfile/TDocumento.h"
+#include "model/UDati.h"
+#include "platform/UCartellaPrivata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void TFMainAttesta::AvviaArchivio()
+{
+    const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
+    if (imp.cartelle.isEmpty())
+        return;
+    // After the window is up and the first document is in place.
+    QTimer::singleShot(2000, this, [this] {
+        ArchivioFileUsato({});
+        if (m_indicizzatore)
+            m_indicizzatore->IndicizzaCartelle(TImpostazioniArchivio::Leggi().cartelle);
+    });
+}
+
+void TFMainAttesta::ArchivioFileUsato(const QString& percorso)
+{
+    if (m_distrutta)
+        return;
+    if (!m_indicizzatore) {
+        m_indicizzatore = new TIndicizzatore(TArchivio::DatabaseLocale(), {}, this);
+        connect(m_indicizzatore, &TIndicizzatore::Errore, this, [this](const QString& messaggio) {
+            statusBar()->showMessage(messaggio, 10000);
+        });
+    }
+    if (!percorso.isEmpty())
+        m_indicizzatore->IndicizzaFile(percorso);
+}
+
+TFArchivioPratiche* TFMainAttesta::MostraArchivio()
+{
+    if (!m_archivio) {
+        ArchivioFileUsato({});
+        m_archivio = new TFArchivioPratiche(m_indicizzatore, this);
+        m_archivio->setAttribute(Qt::WA_DeleteOnClose);
+        m_archivio->setObjectName(u"ArchivioPratiche"_s);
+        connect(m_archivio, &TFArchivioPratiche::ApriRichiesto, this, [this](const QString& file) {
+            // A tab that shows the file already comes to the front instead.
+            ApriDocumento(file);
+        });
+        connect(m_archivio, &TFArchivioPratiche::NuovaDaQuestaRichiesta, this,
+                [this](const QString& file) { NuovaDaQuesta(file); });
+    }
+    m_archivio->show();
+    m_archivio->raise();
+    m_archivio->activateWindow();
+    m_archivio->Cerca();
+    return m_archivio;
+}
+
+void TFMainAttesta::NuovaDaQuesta(const QString& file)
+{
+    EseguiProteggendo(
+        [&] {
+            std::unique_ptr<TDocumento> nuovo;
+            if (file.isEmpty()) {
+                TFrameDocumento* frame = FrameAttivo();
+                if (!frame || !frame->Documento())
+                    return;
+                frame->PostaModifichePendenti();
+                nuovo = ::NuovaDaQuesta(*frame->Documento());
+            } else {
+                // Read as the archive reads: no lock, nothing written beside it.
+                TDati::TOpzioni opzioni;
+                opzioni.caricaCataloghi = false;
+                TDocumento origine(std::move(opzioni));
+                origine.Dati().SetDefaultSoloLettura(true);
+                if (origine.Apri(file) == TDocumento::TEsito::NonValido) {
+                    MostraMessaggio(u"Il file \"%1\" non è un documento leggibile."_s.arg(QDir::toNativeSeparators(file)),
+                                    this);
+                    return;
+                }
+                nuovo = ::NuovaDaQuesta(origine);
+            }
+            // The new tab takes the document as a recovered copy of "Senza
+            // Nome": a document with changes that was never saved.
+            const QString copia = FileTemporaneoIn(CartellaPrivata(), u"DTP"_s);
+            struct TTogli
+            {
+                QString p;
+                ~TTogli()
+                {
+                    QFile::remove(p);
+                    QFile::remove(QFileInfo(p).path() + u'/' + QFileInfo(p).completeBaseName() + u".tmp"_s);
+                }
+            } togli{copia};
+            nuovo->Salva(copia, false);
+            QFile::remove(copia + u".bak"_s);
+            ApriRipristino(copia, TDocumento::SenzaNome);
+        },
+        this);
+}
