@@ -54,14 +54,19 @@ TFArchivioPratiche* TFMainAttesta::MostraArchivio()
     if (!m_archivio) {
         ArchivioFileUsato({});
         m_archivio = new TFArchivioPratiche(m_indicizzatore, this);
-        m_archivio->setAttribute(Qt::WA_DeleteOnClose);
+        // Kept when closed: Ctrl+F brings back the last search.
         m_archivio->setObjectName(u"ArchivioPratiche"_s);
         connect(m_archivio, &TFArchivioPratiche::ApriRichiesto, this, [this](const QString& file) {
             // A tab that shows the file already comes to the front instead.
+            m_archivio->hide();
             ApriDocumento(file);
+            activateWindow();
         });
-        connect(m_archivio, &TFArchivioPratiche::NuovaDaQuestaRichiesta, this,
-                [this](const QString& file) { NuovaDaQuesta(file); });
+        connect(m_archivio, &TFArchivioPratiche::NuovaDaQuestaRichiesta, this, [this](const QString& file) {
+            m_archivio->hide();
+            NuovaDaQuesta(file);
+            activateWindow();
+        });
     }
     m_archivio->show();
     m_archivio->raise();
