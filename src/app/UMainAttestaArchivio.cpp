@@ -30,8 +30,9 @@ void TFMainAttesta::AvviaArchivio()
     // After the window is up and the first document is in place.
     QTimer::singleShot(2000, this, [this] {
         ArchivioFileUsato({});
-        if (m_indicizzatore)
-            m_indicizzatore->IndicizzaCartelle(TImpostazioniArchivio::Leggi().cartelle);
+        const QStringList cartelle = TImpostazioniArchivio::Leggi().cartelle;
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            i->IndicizzaCartelle(cartelle);
     });
 }
 
@@ -40,13 +41,19 @@ void TFMainAttesta::ArchivioFileUsato(const QString& percorso)
     if (m_distrutta)
         return;
     if (!m_indicizzatore) {
+        // The local index always, so that a search works without the
+        // network; the firm's shared archive too when there is one.
         m_indicizzatore = new TIndicizzatore(TArchivio::DatabaseLocale(), {}, this);
-        connect(m_indicizzatore, &TIndicizzatore::Errore, this, [this](const QString& messaggio) {
-            statusBar()->showMessage(messaggio, 10000);
-        });
+        const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
+        if (imp.Condiviso())
+            new TIndicizzatore(imp.IndirizzoCondiviso(), imp.radice, this);
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(i, &TIndicizzatore::Errore, this,
+                    [this](const QString& messaggio) { statusBar()->showMessage(messaggio, 10000); });
     }
     if (!percorso.isEmpty())
-        m_indicizzatore->IndicizzaFile(percorso);
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            i->IndicizzaFile(percorso);
 }
 
 TFArchivioPratiche* TFMainAttesta::MostraArchivio()
