@@ -133,10 +133,15 @@ void TFArchivioPratiche::Connetti()
 
 void TFArchivioPratiche::Cerca(const QString& testo)
 {
-    if (!testo.isEmpty())
-        ui->Ricerca->setText(testo);
     ui->Ricerca->setFocus();
-    ui->Ricerca->selectAll();
+    if (testo.isEmpty()) {
+        ui->Ricerca->selectAll();
+        return;
+    }
+    // The user goes on typing after what they typed elsewhere.
+    ui->Ricerca->setText(testo);
+    ui->Ricerca->deselect();
+    ui->Ricerca->end(false);
 }
 
 void TFArchivioPratiche::Aggiorna()

@@ -129,6 +129,7 @@ private:
 
     void PortaInPrimoPiano();
     void AvviaArchivio();
+    void AggiungiRicercaArchivio();
     void ArchivioFileUsato(const QString& percorso);
 
     TCreaFrame m_creaFrame;

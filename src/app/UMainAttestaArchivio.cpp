@@ -7,6 +7,7 @@
 #include "app/UImpostazioniArchivio.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
+#include "app/UPaginaIniziale.h"
 #include "archivio/TArchivio.h"
 #include "archivio/TIndicizzatore.h"
 #include "archivio/UNuovaDaQuesta.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -33,6 +36,24 @@ void TFMainAttesta::AvviaArchivio()
         const QStringList cartelle = TImpostazioniArchivio::Leggi().cartelle;
         for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
             i->IndicizzaCartelle(cartelle);
+    });
+}
+
+void TFMainAttesta::AggiungiRicercaArchivio()
+{
+    // Under the start page's commands: what the user types there goes on in
+    // the archive window, which opens at the first key.
+    QWidget* riquadro = PaginaIniziale()->findChild<QWidget*>(u"Riquadro"_s);
+    auto* colonna = riquadro ? qobject_cast<QVBoxLayout*>(riquadro->layout()) : nullptr;
+    if (!colonna)
+        return;
+    auto* campo = new QLineEdit(riquadro);
+    campo->setObjectName(u"CercaArchivio"_s);
+    campo->setPlaceholderText(u"Cerca nell'archivio pratiche (Ctrl+F)"_s);
+    colonna->insertWidget(qMin(3, colonna->count()), campo);
+    connect(campo, &QLineEdit::textEdited, this, [this, campo](const QString& testo) {
+        campo->clear();
+        MostraArchivio()->Cerca(testo);
     });
 }
 
