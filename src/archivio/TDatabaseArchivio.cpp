@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -136,7 +137,14 @@ void TDatabaseArchivio::ApriPostgreSQL(const QString& uri, int secondi)
     }
     if (!attesa)
         opzioni << u"connect_timeout=%1"_s.arg(secondi);
-    opzioni << u"application_name=Quarvo Attesta"_s.replace(u' ', u'_');
+    // A server that vanishes mid-query is noticed in seconds, not at the
+    // system's TCP timeout: the search then falls back to the local index.
+    for (const QString& o : {u"keepalives_idle=5"_s, u"keepalives_interval=2"_s, u"keepalives_count=2"_s,
+                             u"tcp_user_timeout=%1"_s.arg(secondi * 1000)})
+        if (std::none_of(opzioni.cbegin(), opzioni.cend(),
+                         [&](const QString& x) { return x.startsWith(o.section(u'=', 0, 0) + u'='); }))
+            opzioni << o;
+    opzioni << u"application_name=QuarvoAttesta"_s;
     db.setHostName(host);
     if (porta > 0)
         db.setPort(porta);
