@@ -83,10 +83,14 @@ void TDatabaseArchivio::ApriSQLite(const QString& percorso)
         throw EErrore(u"Impossibile creare la cartella dell'archivio %1."_s.arg(fi.absolutePath()));
     if (!fi.exists()) {
         // The index names the user's clients: private from its first byte.
+        // Another process may create it at the same moment: that one will do.
         QFile f(percorso);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-            !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw EErrore(u"Impossibile creare l'archivio %1: %2."_s.arg(percorso, f.errorString()));
+        } else if (!QFileInfo::exists(percorso)) {
             throw EErrore(u"Impossibile creare l'archivio %1: %2."_s.arg(percorso, f.errorString()));
+        }
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connessione);
     db.setDatabaseName(percorso);
