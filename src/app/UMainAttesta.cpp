@@ -83,6 +83,7 @@ TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
     setCentralWidget(m_centro);
     resize(1045, 580);
     CreaMenu();
+    AggiungiRicercaArchivio();
     RipristinaFinestra();
 
     connect(m_paginaIniziale, &TPaginaIniziale::NuovaRichiesta, this, [this] { DichiarazioniInsertPage(); });
@@ -165,6 +166,7 @@ void TFMainAttesta::showEvent(QShowEvent* evento)
     if (!m_mostrata) {
         m_mostrata = true;
         FormShow();
+        AvviaArchivio();
     }
 }
 
@@ -193,7 +195,10 @@ QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
             connect(frame, &TFrameDocumento::NomeFileCambiato, nuova, aggiorna);
             connect(frame, &TFrameDocumento::ModificatoCambiato, nuova, aggiorna);
             connect(frame, &TFrameDocumento::FileUsato, this,
-                    [this](const QString& percorso) { m_recenti->Aggiungi(percorso); });
+                    [this](const QString& percorso) {
+                        m_recenti->Aggiungi(percorso);
+                        ArchivioFileUsato(percorso);
+                    });
             frame->ApertoAltrove = [this, frame](const QString& percorso, bool mostra) {
                 TFrameDocumento* altro = FrameDelFile(percorso, frame);
                 if (altro && mostra) {

@@ -21,6 +21,8 @@ class QTranslator;
 class TDichiarazioni;
 class TFinestraFlottante;
 class TFinestraMessaggi;
+class TFArchivioPratiche;
+class TIndicizzatore;
 
 class TFMainAttesta : public QMainWindow
 {
@@ -93,6 +95,11 @@ public:
 
     static TFrameDocumento* FindFrame(QTabWidget* pager, int indice);
 
+    // UMainAttestaArchivio.cpp: "Archivio pratiche..." and "Nuova da questa"
+    // (of `file`, or of the active document when empty).
+    TFArchivioPratiche* MostraArchivio();
+    void NuovaDaQuesta(const QString& file = {});
+
 signals:
     // The window came to the front at another start's request.
     void PortataInPrimoPiano();
@@ -121,6 +128,9 @@ private:
     void RipristinaFinestra();
 
     void PortaInPrimoPiano();
+    void AvviaArchivio();
+    void AggiungiRicercaArchivio();
+    void ArchivioFileUsato(const QString& percorso);
 
     TCreaFrame m_creaFrame;
     std::unique_ptr<TDocumentiRecenti> m_recenti;
@@ -133,4 +143,6 @@ private:
     TStiliStyler m_stili;
     bool m_mostrata = false;
     bool m_distrutta = false;
+    TIndicizzatore* m_indicizzatore = nullptr; // made at the first use of the archive
+    QPointer<TFArchivioPratiche> m_archivio;
 };

@@ -87,6 +87,8 @@ void TFMainAttesta::CreaMenu()
     QMenu* recenti = file->addMenu(u"Documenti &recenti"_s);
     recenti->setObjectName(u"MenuRecenti"_s);
     connect(recenti, &QMenu::aboutToShow, this, [this, recenti] { RiempiRecenti(recenti); });
+    voce(file, u"MenuArchivio"_s, u"Archivio &pratiche..."_s, [this] { MostraArchivio(); }, u"FileArchivio"_s);
+    voce(file, u"MenuNuovaDaQuesta"_s, u"Nuova &da questa"_s, [this] { NuovaDaQuesta(); });
     file->addSeparator();
     delDocumento(file, u"FileSalva"_s, u"&Salva"_s);
     delDocumento(file, u"FileSalvaCome"_s, u"Salva &come..."_s);
@@ -168,8 +170,9 @@ void TFMainAttesta::AggiornaMenu()
         if (delFrame)
             connect(delFrame, &QAction::changed, this, &TFMainAttesta::AggiornaMenu, Qt::UniqueConnection);
     }
-    if (QAction* chiudi = AzioneMenu(u"MenuChiudi"_s))
-        chiudi->setEnabled(frame != nullptr);
+    for (const QString& nome : {u"MenuChiudi"_s, u"MenuNuovaDaQuesta"_s})
+        if (QAction* a = AzioneMenu(nome))
+            a->setEnabled(frame != nullptr);
     m_apriCtrlA->setShortcut(frame ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_A));
 }
 

@@ -11,6 +11,8 @@ inline QKeySequence ScorciatoiaDi(const QString& azione)
         return K(Qt::CTRL | Qt::Key_N);
     if (azione == QLatin1String("FileApri"))
         return K(Qt::CTRL | Qt::Key_O);
+    if (azione == QLatin1String("FileArchivio"))
+        return K(Qt::CTRL | Qt::Key_F);
     if (azione == QLatin1String("FileSalva"))
         return K(Qt::CTRL | Qt::Key_S);
     if (azione == QLatin1String("FileSalvaCome"))
