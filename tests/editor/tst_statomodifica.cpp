@@ -175,20 +175,24 @@ private slots:
         TProvaFrame p;
         const QString file = m_dir.filePath(u"Bianchi.DTP"_s);
         p.f->Salva(file, true);
+        QSignalSpy spia(p.f, &TFrameDocumento::ModificatoCambiato);
         TTabella& a = p.d().TArticoliNota;
         a.Append();
         a.FieldByName(u"Descrizione"_s).SetAsString(u"Cavo"_s);
         QVERIFY(p.f->Modificato());
+        QCOMPARE(spia.count(), 1);
         a.Cancel();
         QVERIFY(!p.f->Modificato());
-        QTRY_VERIFY(!p.f->Documento()->Modificato());
+        QTRY_COMPARE(spia.count(), 2);
+        QCOMPARE(spia.last().first().toBool(), false);
 
         TProvaFrame q;
-        QSignalSpy spia(q.f, &TFrameDocumento::ModificatoCambiato);
+        QSignalSpy apertura(q.f, &TFrameDocumento::ModificatoCambiato);
         QVERIFY(q.f->Apri(file));
-        QVERIFY(!q.f->Modificato());
         QCoreApplication::processEvents();
-        QVERIFY(spia.isEmpty() || !spia.last().first().toBool());
+        QVERIFY(!q.f->Modificato());
+        for (const QList<QVariant>& detto : std::as_const(apertura))
+            QVERIFY(!detto.first().toBool());
     }
 };
 
