@@ -413,7 +413,7 @@ TDocumento::TEsito TDocumento::Apri(const QString& percorso)
     TSha256 sha;
     sha.Aggiungi(QByteArrayView(file.Dati(), qsizetype(file.Dimensione())));
     impronta.SetSha256(sha.Risultato());
-    // Only a broken file is read again, up to where it breaks.
+    // Only a broken file is read again, to say where it breaks.
     const auto inizio = [&percorso](std::size_t k) {
         QFile f(percorso);
         return f.open(QIODevice::ReadOnly) ? f.read(qint64(k)) : QByteArray();
@@ -448,19 +448,15 @@ TDocumento::TEsito TDocumento::NonValido(const TErroreApertura& errore)
 
 TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
                                      const TImprontaFile& impronta,
-                                     const std::function<QByteArray(std::size_t)>& inizio)
+                                     const std::function<QByteArray(std::size_t)>& testoIntatto)
 {
     const std::size_t bom = n >= 3 && std::memcmp(testo, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     if (n == bom)
         return NonValido(ErroreApertura(TCausaApertura::Vuoto, percorso));
     // Parsed in place; the big linked files are decoded apart, not parsed.
     TDocumentoXml doc;
-    if (!doc.Carica(testo + bom, n - bom) || !doc.Radice()) {
-        const std::size_t fino = std::size_t(std::max<std::ptrdiff_t>(doc.Risultato().offset, 0)) + bom + 1;
-        return NonValido(
-            ErroreXml(percorso, doc.Risultato(), doc.Albero(), inizio(std::max<std::size_t>(fino, 4096)).mid(bom),
-                      n - bom));
-    }
+    if (!doc.Carica(testo + bom, n - bom) || !doc.Radice())
+        return NonValido(ErroreXml(percorso, doc.Risultato(), doc.Albero(), testoIntatto(n).mid(bom)));
     const pugi::xml_node radice = doc.Radice();
     // The root's name is not checked, so long as the file holds a table of
     // a document: any other program's XML is not taken for an empty one,

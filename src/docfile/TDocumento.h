@@ -124,10 +124,10 @@ private:
     bool PaginaRispondenzaIngVisibile() const override { return m_ing; }
     friend class TMessaggiRinviati;
     void Collega();
-    // `inizio(k)`: at least the first k bytes of the text as it was before
-    // the parse worked on it in place, to say where its XML is broken.
+    // `testoIntatto(n)`: the first n bytes of the text as they were before
+    // the parse worked on them in place, to say where its XML is broken.
     TEsito Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
-                  const TImprontaFile& impronta, const std::function<QByteArray(std::size_t)>& inizio);
+                  const TImprontaFile& impronta, const std::function<QByteArray(std::size_t)>& testoIntatto);
     TEsito NonValido(const TErroreApertura& errore);
     void Segnala(const QString& testo, bool errore = false);
     void PagineDalFrontespizio();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <pugixml.hpp>
@@ -147,14 +148,20 @@ TErroreApertura ErroreDiLettura(const QString& percorso, int codice)
 }
 
 TErroreApertura ErroreXml(const QString& percorso, const pugi::xml_parse_result& risultato,
-                          const pugi::xml_document& parziale, const QByteArray& inizio, std::size_t lunghezza)
+                          const pugi::xml_document& parziale, const QByteArray& testo)
 {
-    if (!SembraDocumento(inizio) || risultato.status == pugi::status_no_document_element)
+    if (!SembraDocumento(testo) || risultato.status == pugi::status_no_document_element)
         return ErroreApertura(TCausaApertura::NonDocumento, percorso);
-    const std::size_t offset = std::size_t(std::max<std::ptrdiff_t>(risultato.offset, 0));
-    // The reader stops on the last byte of a text cut short.
-    const bool allaFine = offset + 1 >= lunghezza;
-    const auto [riga, colonna] = Posizione(inizio, qsizetype(offset));
+    // A copy broken off or a full disk: wherever the reader stumbled (inside
+    // an attribute, say), what the user needs to know is that the end is
+    // missing.
+    qsizetype ultimo = testo.size() - 1; // the last byte that is not blank
+    while (ultimo > 0 && std::isspace(static_cast<unsigned char>(testo[ultimo])))
+        --ultimo;
+    const bool allaFine = !testo.left(ultimo + 1).endsWith("</Quarvo_Attesta>");
+    const qsizetype offset = allaFine ? std::max<qsizetype>(ultimo, 0)
+                                      : qsizetype(std::max<std::ptrdiff_t>(risultato.offset, 0));
+    const auto [riga, colonna] = Posizione(testo, offset);
     QString dettaglio = DescriviStato(risultato.status, allaFine);
     if (const QString sezione = SezioneAperta(parziale); !sezione.isEmpty())
         dettaglio += u", nella sezione \"%1\""_s.arg(sezione);

@@ -41,13 +41,14 @@ std::optional<TErroreApertura> ControllaPrimaDiLeggere(const QString& percorso);
 // A file that could not be read: `codice` is the system's error number.
 TErroreApertura ErroreDiLettura(const QString& percorso, int codice);
 
-// Text of `lunghezza` bytes that the XML reader refused (`risultato`):
-// a document whose XML is broken (the first error, with line and column),
-// or something else altogether. `inizio` is the untouched beginning of the
-// text, at least past the error's offset and the first 4 KiB; `parziale`
-// is what the reader built before it stopped: the table it was in is named.
+// Text that the XML reader refused (`risultato`; `testo` as it was before
+// the reader worked on it): a document whose XML is broken, or something
+// else altogether. A document that does not end with its root's closing tag
+// was cut short, and its end is the place named; otherwise the reader's
+// first error, with line and column. `parziale` is what the reader built
+// before it stopped: the table it was in is named.
 TErroreApertura ErroreXml(const QString& percorso, const pugi::xml_parse_result& risultato,
-                          const pugi::xml_document& parziale, const QByteArray& inizio, std::size_t lunghezza);
+                          const pugi::xml_document& parziale, const QByteArray& testo);
 
 // The XML parsed but holds none of the document's tables and is not rooted
 // in "Quarvo_Attesta": some other program's file.

@@ -3,11 +3,14 @@
 // document it showed.
 #include "../docfile/UAperturaFallita.h"
 #include "UProvaFrame.h"
+#include "app/TDichiarazioni.h"
+#include "app/UMainAttesta.h"
 #include "app/UProgressBar.h"
 #include "editor/UPaginaFrontespizio.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +79,45 @@ private slots:
         QCOMPARE(p.f->NomeFile(), u"Senza Nome"_s);
         QCOMPARE(p.f->PageFrontespizio->ui.edCommittente->text(), u"Rossi"_s);
         QVERIFY(p.f->Modificato());
+    }
+
+    // The same from the window (a recent document, a second start): the
+    // message comes over the document the user was on, and no tab is left.
+    void apriDallaFinestra_data() { apri_data(); }
+    void apriDallaFinestra()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(QString, messaggio);
+        TFMainAttesta w([](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); });
+        w.show();
+        QTabWidget* schede = w.Dichiarazioni();
+        auto* mio = qobject_cast<TFrameAttesta*>(TFMainAttesta::FindFrame(schede, 0));
+        QTest::keyClicks(mio->PageFrontespizio->ui.edCommittente, u"Rossi"_s);
+
+        QStringList errori;
+        int visibili = -1;
+        bool davanti = false;
+        TRisponditore r;
+        r.errore = [&](const QString& t) {
+            errori << t;
+            visibili = schede->count();
+            davanti = schede->currentWidget() == mio->parentWidget();
+        };
+        r.domanda = [](const QString&, TRisposta) { return TRisposta::No; };
+        ImpostaRisponditore(r);
+        bool aperto = true;
+        {
+            TSenzaLetturaDiRoot senza;
+            aperto = w.ApriDocumento(percorso);
+        }
+        QVERIFY(!aperto);
+        QCOMPARE(errori, QStringList{messaggio});
+        QCOMPARE(visibili, 1);
+        QVERIFY(davanti);
+        QCOMPARE(schede->count(), 1);
+        QCOMPARE(schede->currentWidget(), mio->parentWidget());
+        w.ChiudiTutte();
+        ImpostaRisponditore({});
     }
 };
 
