@@ -114,11 +114,26 @@ errore 6-mancante "un file che non c'è più"
 schede=$(xdotool search --onlyvisible --name " – Quarvo Attesta\$" 2>/dev/null | wc -l)
 [ "$schede" -eq 1 ] && ok "nessuna scheda in più" || difetto "$schede finestre del programma"
 
+# --- "Opzioni di stampa" has its way back -------------------------------------------------
+tasto ctrl+p
+# A document with problems asks first whether to print all the same.
+[ -n "$(attendi "Conferma" 5)" ] && tasto alt+s
+O=$(attendi "Opzioni di stampa" 10) || true
+if [ -n "$O" ]; then
+    foto 7-opzioni-di-stampa
+    tasto Escape
+    sleep 0.8
+    [ -z "$(attendi "Opzioni di stampa" 1)" ] && ok "le opzioni di stampa si chiudono senza stampare" ||
+        difetto "le opzioni di stampa restano aperte"
+else
+    difetto "le opzioni di stampa non compaiono"
+fi
+
 # --- "Apri..." of the tab and the tab's close: Sì, No, Annulla ----------------------------
 tasto ctrl+a # the frame's own "Apri...", from an empty field
 D=$(attendi "Conferma" 10) || true
 if [ -n "$D" ]; then
-    foto 7-documento-modificato
+    foto 8-documento-modificato
     tasto Escape # "Annulla"
     sleep 0.8
     [ -z "$(attendi "Apri documento" 2)" ] && ok "Annulla (Esc) non apre nulla" ||
@@ -139,7 +154,7 @@ if [ -n "$(attendi "Conferma" 10)" ]; then
     sleep 1
     [ "$(titolo)" = "Quarvo Attesta" ] && ok "No chiude la scheda senza salvare" ||
         difetto "dopo No il titolo è «$(titolo)»"
-    foto 8-pagina-iniziale
+    foto 9-pagina-iniziale
 else
     difetto "la chiusura di un documento modificato non chiede nulla"
 fi
@@ -147,7 +162,7 @@ fi
 
 tasto ctrl+q
 Q=$(attendi "Conferma" 10) || true
-[ -n "$Q" ] && foto 9-uscita
+[ -n "$Q" ] && foto 10-uscita
 tasto alt+s
 sleep 1
 [ $esito -eq 0 ] && nota "RIUSCITA: foto e registro in $foto" || nota "NON RIUSCITA: vedere $registro"
