@@ -31,8 +31,8 @@ TRisposta Domanda(const QString& testo, TRisposta predefinita, QWidget* padre, c
 {
     if (Risponditore().domanda)
         return Risponditore().domanda(testo, predefinita);
-    QMessageBox box(QMessageBox::Question, titolo.isEmpty() ? u"Conferma"_s : titolo, testo, QMessageBox::NoButton,
-                    padre);
+    QMessageBox box(QMessageBox::Question, titolo.isEmpty() ? u"Conferma"_s : titolo, testo,
+                    QMessageBox::NoButton, padre);
     QPushButton* si = Pulsante(box, QMessageBox::Yes, u"&Sì"_s);
     QPushButton* no = Pulsante(box, QMessageBox::No, u"&No"_s);
     // Escape and the close box answer neither Yes nor No: without a Cancel
@@ -77,7 +77,8 @@ TRisposta DomandaConferma(const QString& testo, TRisposta predefinita, QWidget* 
     return Domanda(testo, predefinita, padre, titolo, false);
 }
 
-TRisposta DomandaSiNoAnnulla(const QString& testo, TRisposta predefinita, QWidget* padre, const QString& titolo)
+TRisposta DomandaSiNoAnnulla(const QString& testo, TRisposta predefinita, QWidget* padre,
+                             const QString& titolo)
 {
     return Domanda(testo, predefinita, padre, titolo, true);
 }

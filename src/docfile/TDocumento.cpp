@@ -222,7 +222,8 @@ void TDocumento::NotaCambio(TTabella* istanza, TCambio tipo)
     // Posted or cancelled. A post marks the document right after this (its
     // after-post rule): told later, the state never flickers to unchanged.
     if (m_inCorso.remove(istanza))
-        QMetaObject::invokeMethod(this, [this] { AggiornaModificato(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { AggiornaModificato(); }, Qt::QueuedConnection);
 }
 
 void TDocumento::IstanzaDistrutta(QObject* istanza)
@@ -446,9 +447,9 @@ TDocumento::TEsito TDocumento::NonValido(const TErroreApertura& errore)
     return TEsito::NonValido;
 }
 
-TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
-                                     const TImprontaFile& impronta,
-                                     const std::function<QByteArray(std::size_t)>& testoIntatto)
+TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso,
+                                      TProgresso& progresso, const TImprontaFile& impronta,
+                                      const std::function<QByteArray(std::size_t)>& testoIntatto)
 {
     const std::size_t bom = n >= 3 && std::memcmp(testo, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     if (n == bom)
@@ -461,9 +462,10 @@ TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString&
     // The root's name is not checked, so long as the file holds a table of
     // a document: any other program's XML is not taken for an empty one,
     // which a save would then write over.
-    const bool unaTabella = std::any_of(Elementi().cbegin(), Elementi().cend(), [&](const TElementoDocumento& e) {
-        return bool(CercaElemento(radice, e.elemento, false));
-    });
+    const bool unaTabella =
+        std::any_of(Elementi().cbegin(), Elementi().cend(), [&](const TElementoDocumento& e) {
+            return bool(CercaElemento(radice, e.elemento, false));
+        });
     if (!unaTabella && std::strcmp(radice.name(), "Quarvo_Attesta") != 0)
         return NonValido(ErroreNonDocumento(percorso));
     m_errore.reset();

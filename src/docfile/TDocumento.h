@@ -36,7 +36,7 @@ class TDocumento : public QObject, private IFrameAttesta
 {
     Q_OBJECT
 public:
-    static const QString SenzaNome;        // "Senza Nome"
+    static const QString SenzaNome; // "Senza Nome"
     // The eight elements in file order.
     static const QList<TElementoDocumento>& Elementi();
 

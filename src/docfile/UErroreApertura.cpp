@@ -25,17 +25,25 @@ QString Nome(const QString& percorso)
 QString DescriviErrno(int codice)
 {
     switch (codice) {
-    case EIO: return u"errore di lettura del disco"_s;
-    case ELOOP: return u"troppi collegamenti simbolici nel percorso"_s;
-    case ENAMETOOLONG: return u"il percorso è troppo lungo"_s;
-    case ENOMEM: return u"memoria insufficiente"_s;
+    case EIO:
+        return u"errore di lettura del disco"_s;
+    case ELOOP:
+        return u"troppi collegamenti simbolici nel percorso"_s;
+    case ENAMETOOLONG:
+        return u"il percorso è troppo lungo"_s;
+    case ENOMEM:
+        return u"memoria insufficiente"_s;
     case EMFILE:
-    case ENFILE: return u"troppi file aperti"_s;
+    case ENFILE:
+        return u"troppi file aperti"_s;
     case ENXIO:
-    case ENODEV: return u"il dispositivo non è disponibile"_s;
+    case ENODEV:
+        return u"il dispositivo non è disponibile"_s;
     case ETXTBSY:
-    case EBUSY: return u"il file è in uso"_s;
-    default: break;
+    case EBUSY:
+        return u"il file è in uso"_s;
+    default:
+        break;
     }
     return QString::fromLocal8Bit(std::strerror(codice));
 }
@@ -50,18 +58,30 @@ QString DescriviStato(pugi::xml_parse_status stato, bool allaFine)
     switch (stato) {
     case pugi::status_end_element_mismatch:
         return u"un elemento si chiude con un nome diverso da quello con cui si apre"_s;
-    case pugi::status_bad_start_element: return u"l'apertura di un elemento non è valida"_s;
-    case pugi::status_bad_end_element: return u"la chiusura di un elemento non è valida"_s;
-    case pugi::status_bad_attribute: return u"un attributo non è valido"_s;
-    case pugi::status_bad_cdata: return u"una sezione CDATA non è chiusa"_s;
-    case pugi::status_bad_comment: return u"un commento non è chiuso"_s;
-    case pugi::status_bad_pi: return u"un'istruzione di elaborazione non è valida"_s;
-    case pugi::status_bad_doctype: return u"una dichiarazione DOCTYPE non è valida"_s;
-    case pugi::status_bad_pcdata: return u"un testo non è valido"_s;
-    case pugi::status_unrecognized_tag: return u"un marcatore non è riconosciuto"_s;
-    case pugi::status_no_document_element: return u"non contiene alcun elemento"_s;
-    case pugi::status_out_of_memory: return u"memoria insufficiente per leggerlo"_s;
-    default: break;
+    case pugi::status_bad_start_element:
+        return u"l'apertura di un elemento non è valida"_s;
+    case pugi::status_bad_end_element:
+        return u"la chiusura di un elemento non è valida"_s;
+    case pugi::status_bad_attribute:
+        return u"un attributo non è valido"_s;
+    case pugi::status_bad_cdata:
+        return u"una sezione CDATA non è chiusa"_s;
+    case pugi::status_bad_comment:
+        return u"un commento non è chiuso"_s;
+    case pugi::status_bad_pi:
+        return u"un'istruzione di elaborazione non è valida"_s;
+    case pugi::status_bad_doctype:
+        return u"una dichiarazione DOCTYPE non è valida"_s;
+    case pugi::status_bad_pcdata:
+        return u"un testo non è valido"_s;
+    case pugi::status_unrecognized_tag:
+        return u"un marcatore non è riconosciuto"_s;
+    case pugi::status_no_document_element:
+        return u"non contiene alcun elemento"_s;
+    case pugi::status_out_of_memory:
+        return u"memoria insufficiente per leggerlo"_s;
+    default:
+        break;
     }
     return u"errore di lettura del testo XML"_s;
 }
@@ -87,8 +107,8 @@ std::pair<qsizetype, qsizetype> Posizione(const QByteArray& testo, qsizetype off
 // elements on the path of last children, the one being read when it stopped.
 QString SezioneAperta(const pugi::xml_document& parziale)
 {
-    static const QSet<QByteArray> tabelle = {"Frontespizio", "Attesta", "Rispondenza", "Materiale",
-                                             "ArticoliNota", "Relazione",    "Quadri",      "Link"};
+    static const QSet<QByteArray> tabelle = {"Frontespizio", "Attesta",   "Rispondenza", "Materiale",
+                                             "ArticoliNota", "Relazione", "Quadri",      "Link"};
     QString sezione;
     for (pugi::xml_node n = parziale.document_element(); n; n = n.last_child())
         if (n.type() == pugi::node_element && tabelle.contains(QByteArray(n.name())))
@@ -107,15 +127,21 @@ TErroreApertura ErroreApertura(TCausaApertura causa, const QString& percorso, co
 {
     const QString nome = Nome(percorso);
     switch (causa) {
-    case TCausaApertura::Mancante: return {causa, u"Il file %1 non esiste."_s.arg(nome)};
-    case TCausaApertura::Cartella: return {causa, u"%1 è una cartella, non un documento."_s.arg(nome)};
-    case TCausaApertura::Permesso: return {causa, u"Non hai il permesso di leggere %1."_s.arg(nome)};
-    case TCausaApertura::Vuoto: return {causa, u"Il file %1 è vuoto."_s.arg(nome)};
+    case TCausaApertura::Mancante:
+        return {causa, u"Il file %1 non esiste."_s.arg(nome)};
+    case TCausaApertura::Cartella:
+        return {causa, u"%1 è una cartella, non un documento."_s.arg(nome)};
+    case TCausaApertura::Permesso:
+        return {causa, u"Non hai il permesso di leggere %1."_s.arg(nome)};
+    case TCausaApertura::Vuoto:
+        return {causa, u"Il file %1 è vuoto."_s.arg(nome)};
     case TCausaApertura::NonDocumento:
         return {causa, FormatoNonValido + u'\n' + u"%1 non è un documento di Quarvo Attesta."_s.arg(nome)};
     case TCausaApertura::Danneggiato:
-        return {causa, FormatoNonValido + u'\n' + u"Il documento %1 è danneggiato: %2."_s.arg(nome, dettaglio)};
-    case TCausaApertura::Illeggibile: break;
+        return {causa,
+                FormatoNonValido + u'\n' + u"Il documento %1 è danneggiato: %2."_s.arg(nome, dettaglio)};
+    case TCausaApertura::Illeggibile:
+        break;
     }
     return {causa, u"Il file %1 non si può leggere: %2."_s.arg(nome, dettaglio)};
 }
@@ -124,7 +150,9 @@ std::optional<TErroreApertura> ControllaPrimaDiLeggere(const QString& percorso)
 {
     if (percorso.isEmpty())
         return ErroreApertura(TCausaApertura::Mancante, percorso);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
         return ErroreDiLettura(percorso, errno);
     if (S_ISDIR(st.st_mode))
@@ -138,11 +166,15 @@ TErroreApertura ErroreDiLettura(const QString& percorso, int codice)
 {
     switch (codice) {
     case ENOENT:
-    case ENOTDIR: return ErroreApertura(TCausaApertura::Mancante, percorso);
+    case ENOTDIR:
+        return ErroreApertura(TCausaApertura::Mancante, percorso);
     case EACCES:
-    case EPERM: return ErroreApertura(TCausaApertura::Permesso, percorso);
-    case EISDIR: return ErroreApertura(TCausaApertura::Cartella, percorso);
-    default: break;
+    case EPERM:
+        return ErroreApertura(TCausaApertura::Permesso, percorso);
+    case EISDIR:
+        return ErroreApertura(TCausaApertura::Cartella, percorso);
+    default:
+        break;
     }
     return ErroreApertura(TCausaApertura::Illeggibile, percorso, DescriviErrno(codice));
 }
@@ -159,8 +191,8 @@ TErroreApertura ErroreXml(const QString& percorso, const pugi::xml_parse_result&
     while (ultimo > 0 && std::isspace(static_cast<unsigned char>(testo[ultimo])))
         --ultimo;
     const bool allaFine = !testo.left(ultimo + 1).endsWith("</Quarvo_Attesta>");
-    const qsizetype offset = allaFine ? std::max<qsizetype>(ultimo, 0)
-                                      : qsizetype(std::max<std::ptrdiff_t>(risultato.offset, 0));
+    const qsizetype offset =
+        allaFine ? std::max<qsizetype>(ultimo, 0) : qsizetype(std::max<std::ptrdiff_t>(risultato.offset, 0));
     const auto [riga, colonna] = Posizione(testo, offset);
     QString dettaglio = DescriviStato(risultato.status, allaFine);
     if (const QString sezione = SezioneAperta(parziale); !sezione.isEmpty())

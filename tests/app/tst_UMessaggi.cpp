@@ -35,8 +35,8 @@ void PremiQuandoAperto(TVisto& visto, Qt::Key tasto)
         visto.testo = box->text();
         visto.icona = box->icon();
         visto.predefinito = box->defaultButton() ? box->defaultButton()->text() : QString();
-        visto.fuga = box->escapeButton() && box->escapeButton()->isVisible() ? box->escapeButton()->text()
-                                                                             : QString();
+        visto.fuga =
+            box->escapeButton() && box->escapeButton()->isVisible() ? box->escapeButton()->text() : QString();
         for (QAbstractButton* b : box->buttons())
             if (b->isVisible())
                 visto.pulsanti << b->text().remove(u'&');
@@ -50,11 +50,11 @@ void PremiQuandoAperto(TVisto& visto, Qt::Key tasto)
 }
 
 // The texts Qt gives its boxes and buttons when no translation is loaded.
-const QStringList kInglese = {u"Confirm"_s, u"Yes"_s,     u"Cancel"_s,  u"Close"_s,           u"Save"_s,
-                              u"Discard"_s, u"Apply"_s,   u"Reset"_s,   u"Restore Defaults"_s, u"Abort"_s,
-                              u"Retry"_s,   u"Ignore"_s,  u"Open"_s,    u"Help"_s,             u"Yes to All"_s,
-                              u"No to All"_s, u"Save All"_s, u"Information"_s, u"Warning"_s,    u"Error"_s,
-                              u"Question"_s};
+const QStringList kInglese = {
+    u"Confirm"_s, u"Yes"_s,   u"Cancel"_s,           u"Close"_s,     u"Save"_s,     u"Discard"_s,
+    u"Apply"_s,   u"Reset"_s, u"Restore Defaults"_s, u"Abort"_s,     u"Retry"_s,    u"Ignore"_s,
+    u"Open"_s,    u"Help"_s,  u"Yes to All"_s,       u"No to All"_s, u"Save All"_s, u"Information"_s,
+    u"Warning"_s, u"Error"_s, u"Question"_s};
 
 } // namespace
 
@@ -143,19 +143,23 @@ private slots:
         QTest::addColumn<std::function<void()>>("mostra");
         QTest::addColumn<bool>("conAnnulla");
         const auto file = u"/home/mario/Pratiche/Rossi.DTP"_s;
-        QTest::newRow("MostraMessaggio") << std::function<void()>([] { MostraMessaggio(u"Fatto"_s); }) << false;
+        QTest::newRow("MostraMessaggio")
+            << std::function<void()>([] { MostraMessaggio(u"Fatto"_s); }) << false;
         QTest::newRow("MostraErrore") << std::function<void()>([] { MostraErrore(u"Errore"_s); }) << false;
         QTest::newRow("EseguiProteggendo")
-            << std::function<void()>([] { EseguiProteggendo([] { throw std::runtime_error("x"); }); }) << false;
+            << std::function<void()>([] { EseguiProteggendo([] { throw std::runtime_error("x"); }); })
+            << false;
         QTest::newRow("DomandaConferma")
             << std::function<void()>([] { DomandaConferma(u"Continuare?"_s, TRisposta::Si); }) << false;
-        QTest::newRow("DomandaConferma con titolo")
-            << std::function<void()>([] { DomandaConferma(u"Aggiungere?"_s, TRisposta::Si, nullptr, u"Importa"_s); })
-            << false;
+        QTest::newRow("DomandaConferma con titolo") << std::function<void()>([] {
+            DomandaConferma(u"Aggiungere?"_s, TRisposta::Si, nullptr, u"Importa"_s);
+        }) << false;
         QTest::newRow("DomandaSiNoAnnulla")
             << std::function<void()>([] { DomandaSiNoAnnulla(u"Salvare?"_s, TRisposta::No); }) << true;
-        QTest::newRow("DomandaSalvareModifiche") << std::function<void()>([] { DomandaSalvareModifiche(); }) << true;
-        QTest::newRow("DomandaFileCambiato") << std::function<void()>([file] { DomandaFileCambiato(file); }) << true;
+        QTest::newRow("DomandaSalvareModifiche")
+            << std::function<void()>([] { DomandaSalvareModifiche(); }) << true;
+        QTest::newRow("DomandaFileCambiato")
+            << std::function<void()>([file] { DomandaFileCambiato(file); }) << true;
         QTest::newRow("DomandaDocumentoInUso") << std::function<void()>([file] {
             TTitolareBlocco altro;
             altro.Utente = u"lbianchi"_s;
@@ -194,8 +198,8 @@ private slots:
         QCOMPARE(DomandaSalvareModifiche(), TRisposta::Si);
         EseguiProteggendo([] { throw std::runtime_error("c"); });
         ImpostaRisponditore({});
-        QCOMPARE(visti, (QStringList{u"m:a"_s, u"d:b"_s, u"d:Documento modificato. Vuoi salvare le variazioni?"_s,
-                                     u"e:c"_s}));
+        QCOMPARE(visti, (QStringList{u"m:a"_s, u"d:b"_s,
+                                     u"d:Documento modificato. Vuoi salvare le variazioni?"_s, u"e:c"_s}));
     }
 };
 

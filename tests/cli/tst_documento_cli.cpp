@@ -149,8 +149,9 @@ void TstDocumentoCli::dump()
     const TEsito rotto = Esegui({u"dump"_s, rottoFile});
     QCOMPARE(rotto.stato, 2);
     QCOMPARE(QJsonDocument::fromJson(rotto.out)[u"messages"_s].toArray(),
-             (QJsonArray{u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si interrompe prima "
-                         u"della fine, nella sezione \"Link\" (riga 1, colonna 22)."_s.arg(rottoFile)}));
+             (QJsonArray{
+                 u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si interrompe prima "
+                 u"della fine, nella sezione \"Link\" (riga 1, colonna 22)."_s.arg(rottoFile)}));
 }
 
 void TstDocumentoCli::check_data()

@@ -64,29 +64,33 @@ inline QList<TCasoApertura> CasiAperturaFallita(const QString& cartella)
 
     const QString pdf = d.filePath(QStringLiteral("scansione.DTP"));
     Scrivi(pdf, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
-    casi.append({"un PDF", pdf, Formato(QStringLiteral("%1 non è un documento di Quarvo Attesta.").arg(pdf))});
+    casi.append(
+        {"un PDF", pdf, Formato(QStringLiteral("%1 non è un documento di Quarvo Attesta.").arg(pdf))});
 
     // XML of some other program: saving over it would destroy it.
     const QString xml = d.filePath(QStringLiteral("modulo.DTP"));
     Scrivi(xml, "<?xml version=\"1.0\"?>\n<ui version=\"4.0\"><widget class=\"QDialog\"/></ui>\n");
-    casi.append({"altro XML", xml, Formato(QStringLiteral("%1 non è un documento di Quarvo Attesta.").arg(xml))});
+    casi.append(
+        {"altro XML", xml, Formato(QStringLiteral("%1 non è un documento di Quarvo Attesta.").arg(xml))});
 
     // Cut short while it was copied: the file ends inside the "Link" block.
     const QString troncato = d.filePath(QStringLiteral("troncato.DTP"));
     Scrivi(troncato, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quarvo_Attesta>\r\n<Link>\r\n"
                      "<datapacket Version=\"2.0\">");
-    casi.append({"troncato", troncato,
-                 Formato(QStringLiteral("Il documento %1 è danneggiato: il file si interrompe prima della fine, "
-                                        "nella sezione \"Link\" (riga 4, colonna 26).")
-                             .arg(troncato))});
+    casi.append(
+        {"troncato", troncato,
+         Formato(QStringLiteral("Il documento %1 è danneggiato: il file si interrompe prima della fine, "
+                                "nella sezione \"Link\" (riga 4, colonna 26).")
+                     .arg(troncato))});
 
     const QString rotto = d.filePath(QStringLiteral("rotto.DTP"));
     Scrivi(rotto, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quarvo_Attesta>\r\n<Quadri>\r\n"
                   "<datapacket>\r\n</Quadri>\r\n</Quarvo_Attesta>\r\n");
-    casi.append({"chiusura sbagliata", rotto,
-                 Formato(QStringLiteral("Il documento %1 è danneggiato: un elemento si chiude con un nome diverso "
-                                        "da quello con cui si apre, nella sezione \"Quadri\" (riga 5, colonna 3).")
-                             .arg(rotto))});
+    casi.append(
+        {"chiusura sbagliata", rotto,
+         Formato(QStringLiteral("Il documento %1 è danneggiato: un elemento si chiude con un nome diverso "
+                                "da quello con cui si apre, nella sezione \"Quadri\" (riga 5, colonna 3).")
+                     .arg(rotto))});
     return casi;
 }
 

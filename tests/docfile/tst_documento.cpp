@@ -298,18 +298,23 @@ void TstDocumento::fileNonLeggibile_data()
     QTest::addColumn<QString>("messaggio");
     for (const TCasoApertura& c : CasiAperturaFallita(m_dir.path()))
         QTest::newRow(c.nome) << c.percorso << c.messaggio;
-    const QString binario = ScriviFile(QDir(m_dir.path()), u"binario.dtp"_s, QByteArray("\x00\xff\xfe<\x01\x02", 6));
-    QTest::newRow("binario") << binario
-                             << u"Formato documento non valido.\n%1 non è un documento di Quarvo Attesta."_s.arg(binario);
+    const QString binario =
+        ScriviFile(QDir(m_dir.path()), u"binario.dtp"_s, QByteArray("\x00\xff\xfe<\x01\x02", 6));
+    QTest::newRow("binario")
+        << binario
+        << u"Formato documento non valido.\n%1 non è un documento di Quarvo Attesta."_s.arg(binario);
     const QByteArray w = Fixture(u"windows.dtp"_s);
-    const QString troncato = ScriviFile(QDir(m_dir.path()), u"windows-troncato.dtp"_s, w.left(w.indexOf("<Quadri>") + 200));
+    const QString troncato =
+        ScriviFile(QDir(m_dir.path()), u"windows-troncato.dtp"_s, w.left(w.indexOf("<Quadri>") + 200));
     // The file of the Windows program cut short inside its switchboards.
     const qsizetype righe = w.left(w.indexOf("<Quadri>") + 200).count('\n') + 1;
     const QByteArray ultima = w.left(w.indexOf("<Quadri>") + 200).split('\n').last();
-    QTest::newRow("documento troncato")
-        << troncato
-        << u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si interrompe prima della fine, "
-           u"nella sezione \"Quadri\" (riga %2, colonna %3)."_s.arg(troncato).arg(righe).arg(ultima.size());
+    QTest::newRow("documento troncato") << troncato
+                                        << u"Formato documento non valido.\nIl documento %1 è danneggiato: "
+                                           u"il file si interrompe prima della fine, "
+                                           u"nella sezione \"Quadri\" (riga %2, colonna %3)."_s.arg(troncato)
+                                               .arg(righe)
+                                               .arg(ultima.size());
 }
 
 // Nothing is read from a file that is no document: the tables are emptied,

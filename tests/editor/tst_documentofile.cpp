@@ -301,11 +301,12 @@ private slots:
             QCOMPARE(p.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Rossi"_s);
         }
         QVERIFY(reg->messaggi.isEmpty());
-        QCOMPARE(reg->errori,
-                 valido ? QStringList()
-                        : QStringList{u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si "
-                                      u"interrompe prima della fine, nella sezione \"Frontespizio\" (riga 1, "
-                                      u"colonna 68)."_s.arg(altro)});
+        QCOMPARE(
+            reg->errori,
+            valido ? QStringList()
+                   : QStringList{u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si "
+                                 u"interrompe prima della fine, nella sezione \"Frontespizio\" (riga 1, "
+                                 u"colonna 68)."_s.arg(altro)});
     }
 
     // A document opened only in part is not saved over its own file without

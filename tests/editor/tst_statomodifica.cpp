@@ -90,7 +90,8 @@ private slots:
             TMessaggioFinestra m;
             m.Messaggio = WM_COPYDATA;
             m.LParam = quint64(TTipoOspite::Frontespizio);
-            m.Dati = TestoRisposta({u"Riferimento"_s, u"Committente"_s}, {{u"P 12/2026"_s, u"Condominio Aurora"_s}});
+            m.Dati = TestoRisposta({u"Riferimento"_s, u"Committente"_s},
+                                   {{u"P 12/2026"_s, u"Condominio Aurora"_s}});
             f->WMCopyData(m);
             QCOMPARE(f->PageFrontespizio->ui.edCommittente->text(), u"Condominio Aurora"_s);
         });
@@ -104,7 +105,8 @@ private slots:
                 for (const char* griglia : {"DBGrid1", "DBGrid2"}) {
                     auto* g = w->findChild<QTableView*>(QString::fromLatin1(griglia));
                     g->setCurrentIndex(g->model()->index(0, 0));
-                    w->findChild<QPushButton*>(griglia == QByteArray("DBGrid1") ? u"bAvanti"_s : u"bFine"_s)->click();
+                    w->findChild<QPushButton*>(griglia == QByteArray("DBGrid1") ? u"bAvanti"_s : u"bFine"_s)
+                        ->click();
                 }
             });
             f->PageDichiarazioneDiConformita->ui.AdvToolButton1->click();
@@ -114,12 +116,11 @@ private slots:
         QTest::newRow("lista di materiali") << niente << TCambia(ImportaLista);
         // A save keeps the undo of an import: Ctrl+Z then changes the saved
         // document.
-        QTest::newRow("annulla importazione")
-            << TCambia(ImportaLista) << TCambia([](TFrameAttesta* f) {
-                   QVERIFY(f->AnnullaEliminazione->isEnabled());
-                   f->AnnullaEliminazione->trigger();
-                   QCOMPARE(f->Dati()->TArticoliNota.RecordCount(), 0);
-               });
+        QTest::newRow("annulla importazione") << TCambia(ImportaLista) << TCambia([](TFrameAttesta* f) {
+            QVERIFY(f->AnnullaEliminazione->isEnabled());
+            f->AnnullaEliminazione->trigger();
+            QCOMPARE(f->Dati()->TArticoliNota.RecordCount(), 0);
+        });
         // The recovery copy of the saved file takes its place: the tab shows
         // it as changes not yet saved.
         QTest::newRow("ripristino") << niente << TCambia([](TFrameAttesta* f) {
