@@ -275,16 +275,30 @@ bool TFMainAttesta::ApriDocumento(const QString& percorso)
         EseguiProteggendo([&] { aperto = attivo->ApriFile(percorso); }, this);
         return aperto;
     }
+    QWidget* prima = m_dichiarazioni->currentWidget();
     QWidget* pagina = DichiarazioniInsertPage();
     TFrameDocumento* frame = pagina ? FindFrame(m_dichiarazioni, m_dichiarazioni->indexOf(pagina)) : nullptr;
     if (!frame)
         return false;
+    // The tab shows only once its file is read: the message of a file that
+    // is no document comes over what the user was looking at, not over an
+    // empty tab that then goes.
+    const int indice = m_dichiarazioni->indexOf(pagina);
+    m_dichiarazioni->removeTab(indice);
+    if (prima)
+        m_dichiarazioni->setCurrentWidget(prima);
     EseguiProteggendo([&] { aperto = frame->ApriFile(percorso); }, this);
-    if (!aperto)
+    m_dichiarazioni->insertTab(indice, pagina, frame->NomeFile());
+    if (!aperto) {
         DichiarazioniClosePage(m_dichiarazioni->indexOf(pagina));
-    else
-        frame->setFocus(Qt::OtherFocusReason);
-    return aperto;
+        if (prima)
+            m_dichiarazioni->setCurrentWidget(prima);
+        return false;
+    }
+    m_dichiarazioni->setCurrentWidget(pagina);
+    AggiornaScheda(m_dichiarazioni, pagina);
+    frame->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 TFrameDocumento* TFMainAttesta::ApriRipristino(const QString& copia, const QString& nome)

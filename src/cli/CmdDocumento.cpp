@@ -20,11 +20,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The messages of an open in order; the error of a file that is no
+// document is also kept apart, for standard error.
 class TRaccoltaMessaggi : public IMessaggiDocumento
 {
 public:
     void Messaggio(const QString& testo) override { elenco.append(testo); }
+    void Errore(const QString& testo) override
+    {
+        elenco.append(testo);
+        errore = testo;
+    }
     QStringList elenco;
+    QString errore;
 };
 
 // A document as the subcommands use one: no catalogs, the defaults
@@ -97,6 +105,8 @@ int Dump(const QStringList& a)
         return Uso(u"dump FILE"_s);
     TDocumentoAperto d(a[0]);
     ScriviOut(QString::fromUtf8(DocumentoInJson(a[0], d.messaggi.elenco, d.doc->Tabelle())));
+    if (!d.messaggi.errore.isEmpty())
+        ScriviErr(d.messaggi.errore + u"\n"_s);
     return d.esito == TDocumento::TEsito::NonValido ? 2 : 0;
 }
 
@@ -105,8 +115,13 @@ int Controlla(const QStringList& a)
     if (a.size() != 1)
         return Uso(u"check FILE"_s);
     TDocumentoAperto d(a[0]);
-    for (const QString& m : d.messaggi.elenco)
-        ScriviOut(m + u"\n"_s);
+    // The tables that did not load are the check's findings; a file that is
+    // no document is an error.
+    if (!d.messaggi.errore.isEmpty())
+        ScriviErr(d.messaggi.errore + u"\n"_s);
+    else
+        for (const QString& m : d.messaggi.elenco)
+            ScriviOut(m + u"\n"_s);
     return StatoApertura(d.esito);
 }
 

@@ -12,12 +12,15 @@ public:
     virtual void Nascondi() = 0;
 };
 
-// The information messages of an open ("Formato documento non valido.",
-// "Impossibile caricare ..."): a message box in the program, a list in
-// attesta-cli and in tests.
+// The messages of an open: the information messages ("Impossibile caricare
+// ..."), and the error of a file that could not be opened at all ("Il file
+// ... non esiste.", see docfile/UErroreApertura). A message box in the
+// program, a list or standard error in attesta-cli and in tests. They come
+// after the progress is taken down.
 class IMessaggiDocumento
 {
 public:
     virtual ~IMessaggiDocumento() = default;
     virtual void Messaggio(const QString& testo) = 0;
+    virtual void Errore(const QString& testo) { Messaggio(testo); }
 };

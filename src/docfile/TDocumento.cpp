@@ -13,15 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 const QString TDocumento::SenzaNome = u"Senza Nome"_s;
-const QString TDocumento::FormatoNonValido = u"Formato documento non valido."_s;
 
 const QList<TElementoDocumento>& TDocumento::Elementi()
 {
@@ -63,6 +65,33 @@ public:
 
 private:
     IAvanzamento* m_a;
+};
+
+// Holds the messages of one open until it ends, so that none is shown while
+// the progress window still covers the screen; declared before the
+// progress, it delivers them after the progress is gone.
+class TMessaggiRinviati
+{
+public:
+    explicit TMessaggiRinviati(TDocumento& d) : m_d(d)
+    {
+        m_d.m_rinviati.clear();
+        m_d.m_rinvia = true;
+    }
+    ~TMessaggiRinviati()
+    {
+        m_d.m_rinvia = false;
+        const auto rinviati = std::exchange(m_d.m_rinviati, {});
+        try {
+            for (const auto& [testo, errore] : rinviati)
+                m_d.Segnala(testo, errore);
+        } catch (...) {
+            // A listener that fails must not end the program during an unwind.
+        }
+    }
+
+private:
+    TDocumento& m_d;
 };
 
 namespace {
@@ -138,7 +167,14 @@ TDocumento::TDocumento(std::unique_ptr<TDati> dati, QObject* parent) : QObject(p
 
 TDocumento::~TDocumento()
 {
-    if (m_dati && m_dati->FrameAttesta() == this)
+    if (!m_dati)
+        return;
+    // The tables go with the data module, after this object's own members:
+    // nothing of theirs may reach it any more.
+    m_dati->disconnect(this);
+    for (TTabella* t : Tabelle())
+        t->disconnect(this);
+    if (m_dati->FrameAttesta() == this)
         m_dati->SetFrameAttesta(nullptr);
 }
 
@@ -146,7 +182,65 @@ void TDocumento::Collega()
 {
     m_dati->setParent(nullptr);
     m_dati->SetFrameAttesta(this);
-    connect(m_dati.get(), &TDati::ModificatoCambiato, this, &TDocumento::ModificatoCambiato);
+    // One place decides whether the document has changed, whatever changed
+    // it: the flag of the record rules (posts and deletions) and the values
+    // written into records not yet posted, through a table or a view.
+    connect(m_dati.get(), &TDati::ModificatoCambiato, this, [this] { AggiornaModificato(); });
+    for (TTabella* t : Tabelle()) {
+        connect(t, &TTabella::Cambiato, this, [this, t](TCambio tipo, int) { NotaCambio(t, tipo); });
+        connect(t, &TTabella::VistaCambiata, this, &TDocumento::NotaCambio);
+    }
+    RicordaRighe();
+    m_modificatoDetto = Modificato();
+}
+
+void TDocumento::RicordaRighe()
+{
+    for (TTabella* t : Tabelle())
+        m_righe[t] = t->Active() ? t->RecordCount() : 0;
+}
+
+void TDocumento::NotaCambio(TTabella* istanza, TCambio tipo)
+{
+    if (m_caricando)
+        return;
+    const bool modificabile = istanza->Modificabile();
+    if (!modificabile && tipo == TCambio::Dati && !istanza->Master()) {
+        const int righe = istanza->Active() ? istanza->RecordCount() : 0;
+        if (std::exchange(m_righe[istanza], righe) != righe)
+            m_dati->SetModificato(true);
+    }
+    if (modificabile) {
+        // Dati: values written while the controls were held (an import).
+        if ((tipo == TCambio::Record || tipo == TCambio::Dati) && !m_inCorso.contains(istanza)) {
+            m_inCorso.insert(istanza);
+            connect(istanza, &QObject::destroyed, this, &TDocumento::IstanzaDistrutta, Qt::UniqueConnection);
+            AggiornaModificato();
+        }
+        return;
+    }
+    // Posted or cancelled. A post marks the document right after this (its
+    // after-post rule): told later, the state never flickers to unchanged.
+    if (m_inCorso.remove(istanza))
+        QMetaObject::invokeMethod(
+            this, [this] { AggiornaModificato(); }, Qt::QueuedConnection);
+}
+
+void TDocumento::IstanzaDistrutta(QObject* istanza)
+{
+    if (m_inCorso.remove(istanza))
+        AggiornaModificato();
+}
+
+void TDocumento::AggiornaModificato()
+{
+    if (m_caricando)
+        return;
+    const bool ora = Modificato();
+    if (ora == m_modificatoDetto)
+        return;
+    m_modificatoDetto = ora;
+    emit ModificatoCambiato(ora);
 }
 
 QList<TTabella*> TDocumento::Tabelle() const
@@ -168,12 +262,17 @@ void TDocumento::SetNomeFile(const QString& nome)
 
 bool TDocumento::Modificato() const
 {
-    return m_dati->Modificato();
+    return m_dati->Modificato() || !m_inCorso.isEmpty();
 }
 
 void TDocumento::SetModificato(bool si)
 {
+    if (!si) {
+        m_inCorso.clear();
+        RicordaRighe();
+    }
     m_dati->SetModificato(si);
+    AggiornaModificato();
 }
 
 bool TDocumento::SalvataggioPerdeDati(const QString& percorso) const
@@ -233,9 +332,17 @@ bool TDocumento::FlagFrontespizio(const QString& campo) const
     return f.Active() && (!f.IsEmpty() || f.Modificabile()) && f.FieldByName(campo).AsBoolean();
 }
 
-void TDocumento::Segnala(const QString& testo)
+void TDocumento::Segnala(const QString& testo, bool errore)
 {
-    if (Messaggi)
+    if (m_rinvia) {
+        m_rinviati.append({testo, errore});
+        return;
+    }
+    if (!Messaggi)
+        return;
+    if (errore)
+        Messaggi->Errore(testo);
+    else
         Messaggi->Messaggio(testo);
 }
 
@@ -293,36 +400,75 @@ void TDocumento::Salva(const QString& percorso, bool aggiornaStato)
 
 TDocumento::TEsito TDocumento::Apri(const QString& percorso)
 {
+    TMessaggiRinviati rinviati(*this);
+    // Missing, a folder, out of reach: said without a progress window.
+    if (const auto errore = ControllaPrimaDiLeggere(percorso))
+        return NonValido(*errore);
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
     // The times before the read: a write that comes after them changes them.
     TImprontaFile impronta = TImprontaFile::Metadati(percorso);
     TFileInMemoria file;
     if (!file.Leggi(percorso))
-        return Carica(nullptr, 0, percorso, progresso, {});
+        return NonValido(ErroreDiLettura(percorso, file.CodiceErrore()));
     // Hashed before the parser works on the text in place.
     TSha256 sha;
     sha.Aggiungi(QByteArrayView(file.Dati(), qsizetype(file.Dimensione())));
     impronta.SetSha256(sha.Risultato());
-    return Carica(file.Dati(), file.Dimensione(), percorso, progresso, impronta);
+    // Only a broken file is read again, to say where it breaks.
+    const auto inizio = [&percorso](std::size_t k) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.read(qint64(k)) : QByteArray();
+    };
+    return Carica(file.Dati(), file.Dimensione(), percorso, progresso, impronta, inizio);
 }
 
 TDocumento::TEsito TDocumento::ApriDati(QByteArray testo, const QString& percorso)
 {
+    TMessaggiRinviati rinviati(*this);
     TProgresso progresso(Avanzamento, u"Caricamento..."_s, u"Apertura file "_s + percorso);
+    const QByteArray originale = testo; // the parse changes its own copy only
+    const auto inizio = [&originale](std::size_t k) { return originale.left(qsizetype(k)); };
     // Text that did not come from the disk says nothing of the file.
-    return Carica(testo.data(), std::size_t(testo.size()), percorso, progresso, {});
+    return Carica(testo.data(), std::size_t(testo.size()), percorso, progresso, {}, inizio);
 }
 
-TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
-                                     const TImprontaFile& impronta)
+TDocumento::TEsito TDocumento::NonValido(const TErroreApertura& errore)
 {
+    Segnala(errore.Testo, true);
+    m_errore = errore;
+    const bool caricando = std::exchange(m_caricando, true);
+    for (TTabella* t : Tabelle())
+        Svuota(*t);
+    m_caricando = caricando;
+    m_apertoInParte = false;
+    m_impronta = {};
+    SetNomeFile(SenzaNome);
+    SetModificato(false);
+    return TEsito::NonValido;
+}
+
+TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString& percorso,
+                                      TProgresso& progresso, const TImprontaFile& impronta,
+                                      const std::function<QByteArray(std::size_t)>& testoIntatto)
+{
+    const std::size_t bom = n >= 3 && std::memcmp(testo, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    if (n == bom)
+        return NonValido(ErroreApertura(TCausaApertura::Vuoto, percorso));
     // Parsed in place; the big linked files are decoded apart, not parsed.
     TDocumentoXml doc;
-    bool leggibile = n > 0;
-    if (leggibile) {
-        const std::size_t bom = n >= 3 && std::memcmp(testo, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-        leggibile = doc.Carica(testo + bom, n - bom) && doc.Radice();
-    }
+    if (!doc.Carica(testo + bom, n - bom) || !doc.Radice())
+        return NonValido(ErroreXml(percorso, doc.Risultato(), doc.Albero(), testoIntatto(n).mid(bom)));
+    const pugi::xml_node radice = doc.Radice();
+    // The root's name is not checked, so long as the file holds a table of
+    // a document: any other program's XML is not taken for an empty one,
+    // which a save would then write over.
+    const bool unaTabella =
+        std::any_of(Elementi().cbegin(), Elementi().cend(), [&](const TElementoDocumento& e) {
+            return bool(CercaElemento(radice, e.elemento, false));
+        });
+    if (!unaTabella && std::strcmp(radice.name(), "Quarvo_Attesta") != 0)
+        return NonValido(ErroreNonDocumento(percorso));
+    m_errore.reset();
     TDati& d = *m_dati;
     // The rules' warnings are told once, after the tables, with the open's
     // other messages.
@@ -336,23 +482,16 @@ TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString&
     {
         TDati& d;
         bool defaultSoloLettura;
+        bool& caricando;
         ~TFineCaricamento()
         {
             d.SetRaccogliAvvisi(false);
             d.SetDefaultSoloLettura(defaultSoloLettura);
+            caricando = false;
         }
-    } fine{d, defaultSoloLettura};
-    if (!leggibile) {
-        Segnala(FormatoNonValido);
-        for (TTabella* t : Tabelle())
-            Svuota(*t);
-        m_apertoInParte = false;
-        m_impronta = {};
-        SetNomeFile(SenzaNome);
-        SetModificato(false);
-        return TEsito::NonValido;
-    }
-    const pugi::xml_node radice = doc.Radice();
+    } fine{d, defaultSoloLettura, m_caricando};
+    // The records read are the document as saved, not changes to it.
+    m_caricando = true;
     bool tutte = true;
     for (const TElementoDocumento& e : Elementi()) {
         TTabella& t = d.*e.tabella;
@@ -379,6 +518,7 @@ TDocumento::TEsito TDocumento::Carica(char* testo, std::size_t n, const QString&
     // switchboard text that could not be read, say), once each.
     for (const QString& avviso : d.Avvisi())
         Segnala(avviso);
+    m_caricando = false;
     m_apertoInParte = !tutte;
     m_impronta = impronta;
     SetNomeFile(percorso);

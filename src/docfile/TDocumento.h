@@ -6,15 +6,19 @@
 // frame, attesta-cli, a test) passes in the progress, the messages and the
 // page rules of an open, and listens to the signals.
 #include "docfile/TImprontaFile.h"
+#include "docfile/UErroreApertura.h"
 #include "model/IFrameAttesta.h"
 #include "model/UDati.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IAvanzamento;
 class IMessaggiDocumento;
@@ -32,8 +36,7 @@ class TDocumento : public QObject, private IFrameAttesta
 {
     Q_OBJECT
 public:
-    static const QString SenzaNome;        // "Senza Nome"
-    static const QString FormatoNonValido; // "Formato documento non valido."
+    static const QString SenzaNome; // "Senza Nome"
     // The eight elements in file order.
     static const QList<TElementoDocumento>& Elementi();
 
@@ -50,7 +53,12 @@ public:
     QString NomeFile() const { return m_nomeFile; }
     void SetNomeFile(const QString& nome);
     bool HaNome() const { return m_nomeFile != SenzaNome; }
+    // Changed since it was last saved or opened: a record posted or deleted,
+    // or a value written into a record not yet posted (typed, imported,
+    // filled by the wizard), through the tables or any view of them.
+    // ModificatoCambiato tells every change of it.
     bool Modificato() const;
+    // False takes the document as it is now as the saved one.
     void SetModificato(bool si);
     // A table of the last open could not be read: saving over that file
     // would drop what could not be read.
@@ -98,10 +106,14 @@ public:
     enum class TEsito { Caricato, CaricatoInParte, NonValido };
     // Reads the document into the tables. A table that cannot be loaded is
     // emptied and its message shown; a file that cannot be read or parsed
-    // empties all eight tables and makes the document new ("Senza Nome").
+    // empties all eight tables and makes the document new ("Senza Nome"),
+    // and its error says why (UltimoErrore). Every message comes once the
+    // progress is down.
     TEsito Apri(const QString& percorso);
     // The same for a file's text already in memory (`percorso` names it).
     TEsito ApriDati(QByteArray testo, const QString& percorso);
+    // Why the last open found no document; empty after one that did.
+    const std::optional<TErroreApertura>& UltimoErrore() const { return m_errore; }
 
 signals:
     void NomeFileCambiato(const QString& nome);
@@ -110,16 +122,35 @@ signals:
 private:
     bool PaginaRispondenzaPeritoVisibile() const override { return m_perito; }
     bool PaginaRispondenzaIngVisibile() const override { return m_ing; }
+    friend class TMessaggiRinviati;
     void Collega();
+    // `testoIntatto(n)`: the first n bytes of the text as they were before
+    // the parse worked on them in place, to say where its XML is broken.
     TEsito Carica(char* testo, std::size_t n, const QString& percorso, TProgresso& progresso,
-                  const TImprontaFile& impronta);
-    void Segnala(const QString& testo);
+                  const TImprontaFile& impronta, const std::function<QByteArray(std::size_t)>& testoIntatto);
+    TEsito NonValido(const TErroreApertura& errore);
+    void Segnala(const QString& testo, bool errore = false);
     void PagineDalFrontespizio();
+    void NotaCambio(TTabella* istanza, TCambio tipo);
+    void RicordaRighe();
+    void IstanzaDistrutta(QObject* istanza);
+    void AggiornaModificato();
 
     std::unique_ptr<TDati> m_dati;
     QString m_nomeFile = SenzaNome;
     bool m_apertoInParte = false;
     TImprontaFile m_impronta; // the file as last read or written
+    std::optional<TErroreApertura> m_errore;
+    // Table instances in edit with values written since they entered it.
+    QSet<QObject*> m_inCorso;
+    // Rows of each table as last saved or opened: emptying a table runs no
+    // record rule, yet it changes the document (an undo, a host reply).
+    QHash<const TTabella*, int> m_righe;
+    bool m_modificatoDetto = false; // what ModificatoCambiato last told
+    bool m_caricando = false;
+    // While an open runs, its messages wait here for the progress to go.
+    bool m_rinvia = false;
+    QList<std::pair<QString, bool>> m_rinviati; // text, is the open's error
     bool m_perito = false;
     bool m_ing = false;
 };

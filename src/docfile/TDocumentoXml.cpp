@@ -91,14 +91,16 @@ bool TDocumentoXml::Carica(char* testo, std::size_t n, std::size_t soglia)
     m_separati.m_contenuti.clear();
     m_scheletro.clear();
     if (Separa(testo, n, soglia)) {
-        if (m_doc.load_buffer_inplace(m_scheletro.data(), std::size_t(m_scheletro.size()), kOpzioni,
-                                      pugi::encoding_utf8) &&
-            Verifica())
+        m_risultato = m_doc.load_buffer_inplace(m_scheletro.data(), std::size_t(m_scheletro.size()), kOpzioni,
+                                                pugi::encoding_utf8);
+        if (m_risultato && Verifica())
             return true;
         m_separati.m_contenuti.clear();
         m_scheletro.clear();
     }
-    return bool(m_doc.load_buffer_inplace(testo, n, kOpzioni, pugi::encoding_utf8));
+    // Offsets of an error are then those of the text as given.
+    m_risultato = m_doc.load_buffer_inplace(testo, n, kOpzioni, pugi::encoding_utf8);
+    return bool(m_risultato);
 }
 
 // Finds the big CDATA sections, decodes them and copies the text without

@@ -41,6 +41,10 @@ public:
     bool Carica(char* testo, std::size_t n, std::size_t soglia = kSogliaCdata);
 
     pugi::xml_node Radice() const { return m_doc.document_element(); }
+    // The reader's verdict on the whole text, and what it built up to an
+    // error: where a text that is not XML went wrong.
+    const pugi::xml_parse_result& Risultato() const { return m_risultato; }
+    const pugi::xml_document& Albero() const { return m_doc; }
     const TCdataSeparati& Separati() const { return m_separati; }
     // How many sections were left out of the parse.
     qsizetype NumeroSeparati() const { return m_separati.m_contenuti.size(); }
@@ -50,6 +54,7 @@ private:
     bool Verifica() const;
 
     pugi::xml_document m_doc;
+    pugi::xml_parse_result m_risultato;
     QByteArray m_scheletro; // the text without the contents left out
     TCdataSeparati m_separati;
 };

@@ -71,13 +71,6 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // Certain errors are shown before a print; the user may print all the same.
     PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };
-    // What the user types is pending in an unposted record until a save;
-    // it still counts as a change, so that closing the tab asks first.
-    for (TLegameCampo* legame : findChildren<TLegameCampo*>())
-        connect(legame, &TLegameCampo::Scritto, this, [this] {
-            m_modificheUtente = true;
-            AggiornaStatoModifica();
-        });
 
     OpenDialog.Salva = false;
     SaveDialog.Salva = true;
@@ -339,7 +332,6 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
         ds->SetDataSet(nullptr);
     std::unique_ptr<TDocumento> vecchio = std::move(m_documento);
     m_documento = std::move(documento);
-    m_modificheUtente = false;
     // The last print belonged to the document that goes.
     m_ultimaStampa.clear();
     for (QAction* a : {FileSalvaPdf, FileFirmaPdf})
@@ -353,6 +345,8 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
         return;
     }
     connect(m_documento.get(), &TDocumento::NomeFileCambiato, this, &TFrameDocumento::NomeFileCambiato);
+    // Whatever changes the document (typing, an import, the wizard, an
+    // undo), the tab and the title learn it from the document itself.
     connect(m_documento.get(), &TDocumento::ModificatoCambiato, this, [this] { AggiornaStatoModifica(); });
     // Another document: nothing of the old one's changes or deletions applies.
     m_toccato = true;
@@ -389,16 +383,13 @@ TDati* TFrameAttesta::Dati() const
 
 bool TFrameAttesta::Modificato() const
 {
-    return m_documento && (m_documento->Modificato() || m_modificheUtente);
+    return m_documento && m_documento->Modificato();
 }
 
 void TFrameAttesta::SetModificato(bool valore)
 {
     if (m_documento)
         m_documento->SetModificato(valore);
-    if (!valore)
-        m_modificheUtente = false;
-    AggiornaStatoModifica();
 }
 
 QString TFrameAttesta::NomeFile() const

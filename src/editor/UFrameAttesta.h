@@ -219,7 +219,6 @@ private:
     std::unique_ptr<TDocumento> m_documento;
     QString m_ultimaCartella;
     QByteArray m_ultimaStampa;
-    bool m_modificheUtente = false; // typed since the last save or open, not yet posted
     TBloccoDocumento m_blocco;
     bool m_solaLettura = false;
 };

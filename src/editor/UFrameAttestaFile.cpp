@@ -44,6 +44,7 @@ public:
         m_progress.reset();
     }
     void Messaggio(const QString& testo) override { MostraMessaggio(testo, m_frame); }
+    void Errore(const QString& testo) override { MostraErrore(testo, m_frame); }
 
 private:
     QWidget* m_frame;
@@ -210,9 +211,7 @@ void TFrameAttesta::Salva(const QString& percorso, bool aggiornaStato)
     } stacca{m_documento.get()};
     m_documento->Salva(percorso, aggiornaStato);
     if (aggiornaStato) {
-        m_modificheUtente = false;
         DimenticaEliminazione();
-        AggiornaStatoModifica();
         emit FileUsato(m_documento->NomeFile());
     }
 }

@@ -45,7 +45,6 @@ void TFrameAttesta::AdvToolButton1Click()
         norme.SetAsString(wizard.Norme);
     else
         norme.SetAsString(norme.AsString() + wizard.Norme);
-    m_modificheUtente = true;
 }
 
 void TFrameAttesta::ImportaMaterialiExecute()

@@ -83,8 +83,6 @@ void TFrameAttesta::iLogoDblClick()
     TTabella& f = Dati()->TFrontespizio;
     ApriInModifica(DSFrontespizio);
     f.FieldByName(u"Logo"_s).SetAsBytes(bmp);
-    m_modificheUtente = true; // a tab close asks, like for a typed field
-    AggiornaStatoModifica();
 }
 
 void TFrameAttesta::AdvGlowButton1Click()
@@ -102,5 +100,4 @@ void TFrameAttesta::AdvGlowButton2Click()
 {
     ApriInModifica(DSFrontespizio);
     Dati()->TFrontespizio.FieldByName(u"Logo"_s).Clear();
-    m_modificheUtente = true;
 }

@@ -87,9 +87,9 @@ qint64 TFrameAttesta::WMCopyData(const TMessaggioFinestra& messaggio)
     QStringList scartati;
     EseguiProteggendo(
         [&] {
-            // The cover stays in edit, unposted: it still counts as a change.
-            if (ImportaRisposta(*Dati(), messaggio.LParam, messaggio.Dati, &scartati))
-                m_modificheUtente = true;
+            // The cover stays in edit, unposted: the document counts it as a
+            // change all the same.
+            ImportaRisposta(*Dati(), messaggio.LParam, messaggio.Dati, &scartati);
         },
         this);
     // The articles the host import drops stay dropped: no undo brings one

@@ -1056,6 +1056,8 @@ void TTabella::EnableControls()
     if (m_controlliDisabilitati > 0 && --m_controlliDisabilitati == 0 && m_cambiPendenti) {
         m_cambiPendenti = false;
         emit Cambiato(TCambio::Dati, -1);
+        if (m_master)
+            emit Radice().VistaCambiata(this, TCambio::Dati);
     }
 }
 
@@ -1066,4 +1068,6 @@ void TTabella::Emetti(TCambio tipo, int campo)
         return;
     }
     emit Cambiato(tipo, campo);
+    if (m_master)
+        emit Radice().VistaCambiata(this, tipo);
 }

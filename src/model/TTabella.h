@@ -202,6 +202,10 @@ signals:
     // Sent by the table that owns the rows (not a view) after any instance
     // deleted a record.
     void RecordEliminato();
+    // Sent by the table that owns the rows for every change that one of its
+    // views tells its own listeners: whoever follows a table's edits sees
+    // those made through a view too.
+    void VistaCambiata(TTabella* vista, TCambio tipo);
 
 private:
     friend class TCampo;

@@ -58,8 +58,11 @@ bool TFileInMemoria::Leggi(const QString& percorso)
 {
     Libera();
     m_errore.clear();
+    m_codice = 0;
     const QByteArray nome = QFile::encodeName(percorso);
     const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        m_codice = errno; // what QFile would report below, as a number
     if (fd >= 0) {
         struct stat st{};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) >= kSogliaMappa) {
@@ -82,8 +85,10 @@ bool TFileInMemoria::Leggi(const QString& percorso)
         m_errore = f.errorString();
         return false;
     }
+    m_codice = 0;
     m_testo = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        m_codice = errno;
         m_errore = f.errorString();
         m_testo.clear();
         return false;

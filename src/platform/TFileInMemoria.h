@@ -21,6 +21,8 @@ public:
 
     // Reads the file; false, with Errore() saying why, when it cannot.
     bool Leggi(const QString& percorso);
+    // The system's error number of a failed Leggi (0 when it has none).
+    int CodiceErrore() const { return m_codice; }
 
     // Writes go to this process's copy only, never to the file.
     char* Dati() { return m_mappa ? static_cast<char*>(m_mappa) : m_testo.data(); }
@@ -35,4 +37,5 @@ private:
     std::size_t m_capacita = 0; // length of m_mappa
     std::size_t m_dimensione = 0;
     QString m_errore;
+    int m_codice = 0;
 };

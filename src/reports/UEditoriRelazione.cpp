@@ -21,16 +21,6 @@ void CollegaEditoriRelazione(TFrameAttesta& frame)
         editore->Label7()->setText(titolo);
         editore->Filtro = QString(gruppo);
         editore->MyCreate(pagina, f->Dati());
-        // What is typed on a report page counts as a change of the document,
-        // so that closing the tab asks first.
-        QObject::connect(editore, &TFrameRelazione::ModificaInSospeso, f, [f] {
-            if (f)
-                f->SetModificato(true);
-        });
-        QObject::connect(&editore->DBAdvEdit2()->Legame(), &TLegameCampo::Scritto, f, [f] {
-            if (f)
-                f->SetModificato(true);
-        });
     };
     frame.ChiudiEditoreRelazione = [](QWidget* pagina) {
         // The first report editor among the page's components.

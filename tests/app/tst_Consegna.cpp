@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(secondo.Fine(), 0);
         QVERIFY(secondo.Righe().isEmpty());
         // The running instance says it, as its own open does.
-        QCOMPARE(primo.Attendi(u"messaggio="_s), u"messaggio=Formato documento non valido."_s);
+        QCOMPARE(primo.Attendi(u"errore="_s), u"errore=Il file /non/esiste/Nulla.DTP non esiste."_s);
         const QString fronte = primo.Attendi(u"primopiano"_s);
         QVERIFY2(fronte.contains(u"schede=1"_s), qPrintable(fronte));
         QCOMPARE(primo.Attendi(u"scheda 0"_s), u"scheda 0 modificato=0 sola=0 nome=Senza Nome"_s);

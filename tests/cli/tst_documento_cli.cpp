@@ -145,10 +145,13 @@ void TstDocumentoCli::dump()
     QCOMPARE(rel.last()[u"NumeroRiga"_s], QJsonValue(600));
     QCOMPARE(rel.last()[u"Tipo"_s], QJsonValue(-1));
 
-    const TEsito rotto = Esegui({u"dump"_s, Scrivi(m_dir.filePath(u"rotto.dtp"_s), "<Quarvo_Attesta><Link>")});
+    const QString rottoFile = Scrivi(m_dir.filePath(u"rotto.dtp"_s), "<Quarvo_Attesta><Link>");
+    const TEsito rotto = Esegui({u"dump"_s, rottoFile});
     QCOMPARE(rotto.stato, 2);
     QCOMPARE(QJsonDocument::fromJson(rotto.out)[u"messages"_s].toArray(),
-             (QJsonArray{u"Formato documento non valido."_s}));
+             (QJsonArray{
+                 u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si interrompe prima "
+                 u"della fine, nella sezione \"Link\" (riga 1, colonna 22)."_s.arg(rottoFile)}));
 }
 
 void TstDocumentoCli::check_data()
@@ -162,8 +165,10 @@ void TstDocumentoCli::check_data()
         << QByteArray(w).replace("<field name=\"Data\" size=\"10\">\r\n<![CDATA[\r\nMjAyMy0xMS0zMA==",
                                  "<field name=\"Data\" size=\"9\">\r\n<![CDATA[\r\nMjAyMy0xMS0zMA==")
         << 1 << QByteArray("Impossibile caricare i quadri del documento\n");
-    QTest::newRow("troncato") << w.left(w.size() / 2) << 2 << QByteArray("Formato documento non valido.\n");
-    QTest::newRow("mancante") << QByteArray() << 2 << QByteArray("Formato documento non valido.\n");
+    // No finding of the check: the file is no document (standard error says
+    // why, see tst_aperturafallita_cli).
+    QTest::newRow("troncato") << w.left(w.size() / 2) << 2 << QByteArray();
+    QTest::newRow("mancante") << QByteArray() << 2 << QByteArray();
 }
 
 void TstDocumentoCli::check()

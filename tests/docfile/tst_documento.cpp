@@ -1,5 +1,6 @@
 // The .DTP document file over a real data module: files written by the
 // Windows program, damaged files, round trips and safe saving.
+#include "UAperturaFallita.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
@@ -28,6 +29,7 @@ public:
     void Avanza() override { eventi << u"avanza"_s; }
     void Nascondi() override { eventi << u"nascondi"_s; }
     void Messaggio(const QString& testo) override { messaggi << testo; }
+    void Errore(const QString& testo) override { eventi << u"errore "_s + testo; }
     QStringList eventi, messaggi;
 };
 
@@ -293,20 +295,35 @@ void TstDocumento::tabellaNonCaricabile()
 
 void TstDocumento::fileNonLeggibile_data()
 {
-    QTest::addColumn<QByteArray>("testo");
+    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QString>("messaggio");
+    for (const TCasoApertura& c : CasiAperturaFallita(m_dir.path()))
+        QTest::newRow(c.nome) << c.percorso << c.messaggio;
+    const QString binario =
+        ScriviFile(QDir(m_dir.path()), u"binario.dtp"_s, QByteArray("\x00\xff\xfe<\x01\x02", 6));
+    QTest::newRow("binario")
+        << binario
+        << u"Formato documento non valido.\n%1 non è un documento di Quarvo Attesta."_s.arg(binario);
     const QByteArray w = Fixture(u"windows.dtp"_s);
-    QTest::newRow("troncato") << w.left(w.indexOf("<Quadri>") + 200);
-    QTest::newRow("vuoto") << QByteArray();
-    QTest::newRow("non XML") << QByteArray("Documento DTP\r\nversione 3\r\n");
-    QTest::newRow("elemento mai chiuso") << QByteArray("<Quarvo_Attesta><Frontespizio></Quarvo_Attesta>");
-    QTest::newRow("binario") << QByteArray("\x00\xff\xfe<\x01\x02", 6);
-    QTest::newRow("mancante") << QByteArray("*");
+    const QString troncato =
+        ScriviFile(QDir(m_dir.path()), u"windows-troncato.dtp"_s, w.left(w.indexOf("<Quadri>") + 200));
+    // The file of the Windows program cut short inside its switchboards.
+    const qsizetype righe = w.left(w.indexOf("<Quadri>") + 200).count('\n') + 1;
+    const QByteArray ultima = w.left(w.indexOf("<Quadri>") + 200).split('\n').last();
+    QTest::newRow("documento troncato") << troncato
+                                        << u"Formato documento non valido.\nIl documento %1 è danneggiato: "
+                                           u"il file si interrompe prima della fine, "
+                                           u"nella sezione \"Quadri\" (riga %2, colonna %3)."_s.arg(troncato)
+                                               .arg(righe)
+                                               .arg(ultima.size());
 }
 
+// Nothing is read from a file that is no document: the tables are emptied,
+// the document is new, and the reason comes once, after the progress.
 void TstDocumento::fileNonLeggibile()
 {
-    QFETCH(QByteArray, testo);
-    const QString p = testo == "*" ? m_dir.filePath(u"nessuno.dtp"_s) : ScriviFile(QDir(m_dir.path()), u"x.dtp"_s, testo);
+    QFETCH(QString, percorso);
+    QFETCH(QString, messaggio);
     TDocumento doc(Modulo());
     TDati* d = &doc.Dati();
     AggiungiLink(*d, u"A.PDF"_s);
@@ -316,10 +333,21 @@ void TstDocumento::fileNonLeggibile()
     TRegistro r;
     doc.Messaggi = &r;
     doc.Avanzamento = &r;
-    QCOMPARE(doc.Apri(p), TDocumento::TEsito::NonValido);
-    QCOMPARE(r.messaggi, QStringList{u"Formato documento non valido."_s});
-    QCOMPARE(r.eventi.first().section(u'|', 0, 0), u"mostra Caricamento..."_s);
-    QCOMPARE(r.eventi.last(), u"nascondi"_s);
+    {
+        TSenzaLetturaDiRoot senza;
+        QCOMPARE(doc.Apri(percorso), TDocumento::TEsito::NonValido);
+    }
+    QVERIFY(r.messaggi.isEmpty());
+    QCOMPARE(r.eventi.last(), u"errore "_s + messaggio);
+    QCOMPARE(r.eventi.filter(u"errore"_s).size(), 1);
+    // Shown, the progress is down before the message; what cannot even be
+    // looked at (missing, a folder) needs none.
+    const qsizetype mostra = r.eventi.indexOf(QRegularExpression(u"^mostra "_s));
+    if (mostra >= 0) {
+        QCOMPARE(r.eventi.first().section(u'|', 0, 0), u"mostra Caricamento..."_s);
+        QCOMPARE(r.eventi.at(r.eventi.size() - 2), u"nascondi"_s);
+    }
+    QCOMPARE(doc.UltimoErrore()->Testo, messaggio);
     for (TTabella* t : doc.Tabelle()) {
         QCOMPARE(t->RecordCount(), 0);
         QVERIFY(!t->Modificabile());

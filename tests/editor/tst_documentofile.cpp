@@ -276,6 +276,7 @@ private slots:
         QStringList domande;
         TRisponditore r;
         r.messaggio = [this](const QString& t) { reg->messaggi << t; };
+        r.errore = [this](const QString& t) { reg->errori << t; };
         r.domanda = [&](const QString& t, TRisposta) {
             domande << t;
             return TRisposta(risposta);
@@ -299,7 +300,13 @@ private slots:
             p.f->PostaModifichePendenti();
             QCOMPARE(p.d().TFrontespizio.FieldByName(u"Committente"_s).AsString(), u"Rossi"_s);
         }
-        QCOMPARE(reg->messaggi, valido ? QStringList() : QStringList{u"Formato documento non valido."_s});
+        QVERIFY(reg->messaggi.isEmpty());
+        QCOMPARE(
+            reg->errori,
+            valido ? QStringList()
+                   : QStringList{u"Formato documento non valido.\nIl documento %1 è danneggiato: il file si "
+                                 u"interrompe prima della fine, nella sezione \"Frontespizio\" (riga 1, "
+                                 u"colonna 68)."_s.arg(altro)});
     }
 
     // A document opened only in part is not saved over its own file without

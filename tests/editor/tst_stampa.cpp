@@ -103,6 +103,7 @@ private slots:
         QList<QRect> geometrie;
         QRect geometriaBottone, geometriaGruppo;
         bool spuntate = false;
+        QString annulla;
         QTimer::singleShot(0, [&] {
             TFPrintOption* d = DialogoAperto();
             if (!d)
@@ -119,7 +120,17 @@ private slots:
             }
             bottone = d->BottoneStampa()->text();
             geometriaBottone = d->BottoneStampa()->geometry();
-            d->close();
+            // The way back is "Annulla", beside "Stampa".
+            QPushButton* indietro = nullptr;
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b != d->BottoneStampa() && b->isVisible())
+                    indietro = b;
+            if (!indietro) {
+                d->close();
+                return;
+            }
+            annulla = indietro->text();
+            indietro->click();
         });
         p.f->FileStampa->trigger();
 
@@ -135,6 +146,7 @@ private slots:
         QVERIFY(!spuntate);
         QCOMPARE(bottone, u"&Stampa"_s);
         QCOMPARE(geometriaBottone, QRect(341, 215, 100, 25));
+        QCOMPARE(annulla, u"Annulla"_s);
 
         // Cancelled: nothing printed, but the typed declaration was posted.
         QVERIFY(!p.d().TAttesta.Modificabile());

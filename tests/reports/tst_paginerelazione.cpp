@@ -238,6 +238,8 @@ private slots:
         p.f->SetModificato(false);
         a->RelLocale->Edit();
         a->RelLocale->FieldByName(u"NumeroRiga"_s).SetAsLargeInt(700);
+        // written through the page's own view of the lines: a change too
+        QVERIFY(p.f->Modificato());
         QVERIFY(p.f->FileSalvaExecute());
         QVERIFY(!a->RelLocale->Modificabile());
         // the reference typed on the report page is a change of the document
