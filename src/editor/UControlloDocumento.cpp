@@ -1,5 +1,6 @@
 #include "editor/UControlloDocumento.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
 #include "editor/TDBCardView.h"
 #include "editor/TDBEdit.h"
@@ -46,7 +47,7 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     : QObject(frame), m_frame(frame), m_verifica(ProvincePredefinite())
 {
     setObjectName(u"ControlloDocumento"_s);
-    m_azione = new QAction(frame->style()->standardIcon(QStyle::SP_DialogApplyButton), u"Controlla"_s, frame);
+    m_azione = new QAction(IconaStandard(QStyle::SP_DialogApplyButton), u"Controlla"_s, frame);
     m_azione->setObjectName(u"FileControlla"_s);
     m_azione->setToolTip(u"Controlla"_s);
     m_azione->setStatusTip(u"Controlla i dati del documento prima di stamparlo"_s);
@@ -56,15 +57,20 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     connect(m_azione, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { Controlla(); }, m_frame); });
 
-    for (TDBEdit* edit : frame->findChildren<TDBEdit*>()) {
-        const QString tabella = TabellaDaSorgente(edit->property("sorgente").toString());
-        const QString campo = edit->property("campo").toString();
-        if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
-            continue;
-        edit->setProperty("suggerimentoOriginale", edit->toolTip());
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, edit, tabella, campo] { Segna(edit, tabella, campo); });
-    }
+    frame->PerOgniPagina(this, [this](QWidget* pagina) {
+        for (TDBEdit* edit : pagina->findChildren<TDBEdit*>()) {
+            const QString tabella = TabellaDaSorgente(edit->property("sorgente").toString());
+            const QString campo = edit->property("campo").toString();
+            if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
+                continue;
+            edit->setProperty("suggerimentoOriginale", edit->toolTip());
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, edit, tabella, campo] { Segna(edit, tabella, campo); });
+            // A page built after its fields were filled shows their marks at once.
+            if (!edit->text().isEmpty())
+                Segna(edit, tabella, campo);
+        }
+    });
 }
 
 void TControlloDocumento::Segna(QLineEdit* edit, const QString& tabella, const QString& campo)

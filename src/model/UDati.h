@@ -26,6 +26,9 @@ public:
         // Told at once of each warning of the record rules (see Avvisi).
         TSegnalaErrore avviso;
         bool caricaCataloghi = true; // false: the catalogs stay closed (batch tools)
+        // The catalogs wait for AssicuraCataloghi instead of loading at
+        // creation: a window shows the document first.
+        bool cataloghiDopo = false;
     };
 
     // Runs DataModuleCreate.
@@ -81,6 +84,10 @@ public:
 
     // Message of the catalog loading failure at creation; empty when none.
     QString ErroreCataloghi() const { return m_erroreCataloghi; }
+    // Loads the catalogs of a module made with `cataloghiDopo`, once; the
+    // code that reads a catalog calls it first. Does nothing otherwise.
+    void AssicuraCataloghi();
+    bool CataloghiInAttesa() const { return m_cataloghiInAttesa; }
 
     // The declaration of correspondence holds something that a fresh record
     // with the installer's defaults would not: data the user typed.
@@ -129,6 +136,7 @@ private:
     QString m_cartella;
     QString m_percorsoDefault;
     QString m_erroreCataloghi;
+    bool m_cataloghiInAttesa = false;
     QStringList m_avvisi;
     bool m_raccogliAvvisi = false;
 };
