@@ -38,9 +38,10 @@ function(attesta_tests)
             ATTESTA_BIN_DIR="${ATTESTA_BIN_DIR}")
         add_test(NAME ${folder}/${n}
             COMMAND ${CMAKE_SOURCE_DIR}/tests/esegui-test.sh ${CMAKE_SOURCE_DIR}/data $<TARGET_FILE:${target}>)
-        # The helper that reads outside files lives beside the programs.
+        # The helper that reads outside files and the modules loaded on
+        # demand live beside the programs.
         set_tests_properties(${folder}/${n} PROPERTIES TIMEOUT 600
-            ENVIRONMENT "ATTESTA_AIUTO=${ATTESTA_BIN_DIR}/attesta-aiuto")
+            ENVIRONMENT "ATTESTA_AIUTO=${ATTESTA_BIN_DIR}/attesta-aiuto;ATTESTA_MODULI=${ATTESTA_BIN_DIR}")
         if(TARGET attesta-aiuto)
             add_dependencies(${target} attesta-aiuto)
         endif()

@@ -1,8 +1,9 @@
-// An empty Qt window, shown the same way as the program's main window.
+// An empty Qt window of the main window's size, shown and measured exactly
+// as QuarvoAttesta is with its hidden "--misura-avvio" option.
+#include "app/UMisuraAvvio.h"
+
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -10,10 +11,7 @@ int main(int argc, char** argv)
     QWidget w;
     w.resize(1045, 580);
     w.show();
-    QTimer::singleShot(0, &w, [] {
-        std::printf("mostrata\n");
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
+    if (app.arguments().contains(QLatin1StringView(MisuraAvvio::Opzione)))
+        MisuraAvvio::EsciAlPrimoDisegno(w);
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "app/TDichiarazioni.h"
 
+#include "app/UIcone.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -73,7 +75,7 @@ QToolButton* TDichiarazioni::Pulsante(const QString& testo, const QString& sugge
 {
     auto* b = new QToolButton(this);
     b->setText(testo);
-    b->setIcon(style()->standardIcon(icona));
+    b->setIcon(IconaStandard(icona));
     b->setToolTip(suggerimento);
     b->setAutoRaise(true);
     b->setAccessibleName(suggerimento);

@@ -6,13 +6,14 @@
 #include "app/UIstanza.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
+#include "app/UMisuraAvvio.h"
+#include "app/UPrimoDisegno.h"
 #include "platform/TFileIni.h"
 #include "platform/TMutexNominato.h"
 #include "platform/UFinestre.h"
 #include "platform/UUtilita.h"
 
 #include <QDir>
-#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
     QApplication::setApplicationName(u"Quarvo Attesta"_s);
     QApplication::setStyle(u"Fusion"_s);
     const QStringList documenti = DocumentiDaArgomenti(app.arguments().mid(1), QDir::currentPath());
+    const bool misura = app.arguments().contains(QLatin1StringView(MisuraAvvio::Opzione));
 
     TFileIni istanza(FileIstanza());
     const QString& sezione = SezioneIstanza;
@@ -61,9 +63,11 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
     if (creata)
         creata(principale);
     principale.show();
+    if (misura)
+        MisuraAvvio::EsciAlPrimoDisegno(principale);
     // What a run that ended badly left behind is offered once the window
-    // and its first documents are up.
-    QTimer::singleShot(0, &principale, [autosalvataggio] { autosalvataggio->OffriRipristino(); });
+    // and its first documents are painted.
+    DopoPrimoDisegno(&principale, autosalvataggio, [autosalvataggio] { autosalvataggio->OffriRipristino(); });
     app.exec();
     return 0;
 }

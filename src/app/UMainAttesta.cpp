@@ -77,19 +77,13 @@ TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
     m_recenti = std::make_unique<TDocumentiRecenti>();
     m_centro = new QStackedWidget(this);
     m_dichiarazioni = new TDichiarazioni(m_centro);
-    m_paginaIniziale = new TPaginaIniziale(*m_recenti, m_centro);
     m_centro->addWidget(m_dichiarazioni);
-    m_centro->addWidget(m_paginaIniziale);
     setCentralWidget(m_centro);
     resize(1045, 580);
     CreaMenu();
     AggiungiRicercaArchivio();
     RipristinaFinestra();
 
-    connect(m_paginaIniziale, &TPaginaIniziale::NuovaRichiesta, this, [this] { DichiarazioniInsertPage(); });
-    connect(m_paginaIniziale, &TPaginaIniziale::ApriRichiesto, this, [this] { ApriConDialogo(); });
-    connect(m_paginaIniziale, &TPaginaIniziale::RecenteScelto, this,
-            [this](const QString& percorso) { ApriDocumento(percorso); });
     // The last tab closed shows the start page; the first one opened hides it.
     connect(m_dichiarazioni, &QTabWidget::currentChanged, this, [this] { MostraPaginaInizialeSeVuota(); });
 
@@ -106,6 +100,22 @@ TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
 TFMainAttesta::~TFMainAttesta()
 {
     FormDestroy();
+}
+
+TPaginaIniziale* TFMainAttesta::PaginaIniziale() const
+{
+    // Made when first shown: a start with a document never shows it.
+    if (m_paginaIniziale)
+        return m_paginaIniziale;
+    auto* self = const_cast<TFMainAttesta*>(this);
+    m_paginaIniziale = new TPaginaIniziale(*m_recenti, m_centro);
+    m_centro->addWidget(m_paginaIniziale);
+    connect(m_paginaIniziale, &TPaginaIniziale::NuovaRichiesta, self,
+            [self] { self->DichiarazioniInsertPage(); });
+    connect(m_paginaIniziale, &TPaginaIniziale::ApriRichiesto, self, [self] { self->ApriConDialogo(); });
+    connect(m_paginaIniziale, &TPaginaIniziale::RecenteScelto, self,
+            [self](const QString& percorso) { self->ApriDocumento(percorso); });
+    return m_paginaIniziale;
 }
 
 QMenu* TFMainAttesta::ListAttesta() const
@@ -181,7 +191,10 @@ void TFMainAttesta::PortaInPrimoPiano()
 
 QWidget* TFMainAttesta::DichiarazioniInsertPage(QWidget* pagina)
 {
-    QPointer<QWidget> nuova = pagina ? pagina : new QWidget;
+    // Made where it stays: a document moved into the pager afterwards would
+    // be styled again with all its controls.
+    auto* pila = m_dichiarazioni->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QPointer<QWidget> nuova = pagina ? pagina : new QWidget(pila);
     const bool riuscito = EseguiProteggendo(
         [&] {
             auto* layout = new QVBoxLayout(nuova);

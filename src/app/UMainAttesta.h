@@ -75,7 +75,7 @@ public:
     bool ApriConDialogo();
     // The open dialog of the menu and the start page; tests answer it.
     std::function<QString(QWidget* padre)> ScegliDocumento;
-    TPaginaIniziale* PaginaIniziale() const { return m_paginaIniziale; }
+    TPaginaIniziale* PaginaIniziale() const;
     TDocumentiRecenti& Recenti() const { return *m_recenti; }
     // "Dati della ditta...": the firm's defaults dialog, installed by the
     // program (the shell does not know the data model).
@@ -135,7 +135,7 @@ private:
     TCreaFrame m_creaFrame;
     std::unique_ptr<TDocumentiRecenti> m_recenti;
     QStackedWidget* m_centro = nullptr;
-    TPaginaIniziale* m_paginaIniziale = nullptr;
+    mutable TPaginaIniziale* m_paginaIniziale = nullptr;
     QAction* m_apriCtrlA = nullptr; // the old open key while no tab answers it
     TDichiarazioni* m_dichiarazioni;
     TFinestraMessaggi* m_finestra = nullptr;

@@ -230,10 +230,10 @@ void TFMainAttesta::AggiornaTitolo()
 void TFMainAttesta::MostraPaginaInizialeSeVuota()
 {
     const bool vuota = m_dichiarazioni->count() == 0;
-    m_centro->setCurrentWidget(vuota ? static_cast<QWidget*>(m_paginaIniziale)
+    m_centro->setCurrentWidget(vuota ? static_cast<QWidget*>(PaginaIniziale())
                                      : static_cast<QWidget*>(m_dichiarazioni));
     if (vuota)
-        m_paginaIniziale->Aggiorna();
+        PaginaIniziale()->Aggiorna();
     AggiornaTitolo();
     AggiornaMenu();
 }

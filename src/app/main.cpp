@@ -1,5 +1,6 @@
 #include "app/UAvvio.h"
 #include "app/UMainAttesta.h"
+#include "app/UPrimoDisegno.h"
 #include "editor/UDialogoDitta.h"
 #include "editor/UFrameAttesta.h"
 #include "platform/UCartellaPrivata.h"
@@ -8,11 +9,11 @@
 namespace {
 
 // What an earlier run left: viewer copies of a run that crashed, files of
-// the per-user folder made open to others. Done again at the end for the
-// files this run made.
+// the per-user folder made open to others. Looked at once the window is
+// painted, and again at the end for the files this run made.
 struct TPulizia
 {
-    TPulizia()
+    static void Inizio()
     {
         PulisciCopieOrfane();
         ProteggiCartellaUtente();
@@ -32,5 +33,8 @@ int main(int argc, char** argv)
             CollegaEditoriRelazione(*frame);
             return frame;
         },
-        [](TFMainAttesta& finestra) { finestra.DatiDitta = MostraDatiDitta; });
+        [](TFMainAttesta& finestra) {
+            finestra.DatiDitta = MostraDatiDitta;
+            DopoPrimoDisegno(&finestra, &finestra, &TPulizia::Inizio);
+        });
 }

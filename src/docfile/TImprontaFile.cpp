@@ -1,6 +1,7 @@
 #include "docfile/TImprontaFile.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <algorithm>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -19,28 +20,64 @@ qint64 Ns(const timespec& t)
 
 } // namespace
 
-TSha256::TSha256() : m_ctx(EVP_MD_CTX_new())
+namespace {
+
+// OpenSSL's digests, some ten times faster than Qt's own on large
+// documents, from libcrypto loaded at the first hash rather than at start-up.
+struct TCrypto
 {
-    if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+    EVP_MD_CTX* (*nuovo)();
+    void (*libera)(EVP_MD_CTX*);
+    const EVP_MD* (*sha256)();
+    int (*inizia)(EVP_MD_CTX*, const EVP_MD*, ENGINE*);
+    int (*aggiungi)(EVP_MD_CTX*, const void*, size_t);
+    int (*finisci)(EVP_MD_CTX*, unsigned char*, unsigned int*);
+};
+
+const TCrypto& Crypto()
+{
+    static const TCrypto c = [] {
+        QLibrary libreria(QStringLiteral("crypto"), 3);
+        TCrypto t{};
+        if (libreria.load()) {
+            t.nuovo = reinterpret_cast<decltype(t.nuovo)>(libreria.resolve("EVP_MD_CTX_new"));
+            t.libera = reinterpret_cast<decltype(t.libera)>(libreria.resolve("EVP_MD_CTX_free"));
+            t.sha256 = reinterpret_cast<decltype(t.sha256)>(libreria.resolve("EVP_sha256"));
+            t.inizia = reinterpret_cast<decltype(t.inizia)>(libreria.resolve("EVP_DigestInit_ex"));
+            t.aggiungi = reinterpret_cast<decltype(t.aggiungi)>(libreria.resolve("EVP_DigestUpdate"));
+            t.finisci = reinterpret_cast<decltype(t.finisci)>(libreria.resolve("EVP_DigestFinal_ex"));
+        }
+        if (!t.nuovo || !t.libera || !t.sha256 || !t.inizia || !t.aggiungi || !t.finisci)
+            qFatal("SHA-256 non disponibile: %s", qPrintable(libreria.errorString()));
+        return t; // the library stays loaded
+    }();
+    return c;
+}
+
+} // namespace
+
+TSha256::TSha256() : m_ctx(Crypto().nuovo())
+{
+    if (!m_ctx || Crypto().inizia(m_ctx, Crypto().sha256(), nullptr) != 1)
         qFatal("SHA-256 non disponibile");
 }
 
 TSha256::~TSha256()
 {
-    EVP_MD_CTX_free(m_ctx);
+    Crypto().libera(m_ctx);
 }
 
 void TSha256::Aggiungi(QByteArrayView dati)
 {
     if (!dati.isEmpty())
-        EVP_DigestUpdate(m_ctx, dati.data(), std::size_t(dati.size()));
+        Crypto().aggiungi(m_ctx, dati.data(), std::size_t(dati.size()));
 }
 
 QByteArray TSha256::Risultato()
 {
     QByteArray r(EVP_MAX_MD_SIZE, '\0');
     unsigned int n = 0;
-    EVP_DigestFinal_ex(m_ctx, reinterpret_cast<unsigned char*>(r.data()), &n);
+    Crypto().finisci(m_ctx, reinterpret_cast<unsigned char*>(r.data()), &n);
     r.resize(n);
     return r;
 }

@@ -1,5 +1,6 @@
 #include "editor/TDBDateEdit.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ TDBDateEdit::TDBDateEdit(QWidget* parent)
 {
     setPlaceholderText(u"gg/mm/aaaa"_s);
     setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9/.\\- ]{0,10}"_s), this));
-    auto* calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    auto* calendario = addAction(IconaStandard(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendario->setToolTip(u"Calendario"_s);
     connect(calendario, &QAction::triggered, this, &TDBDateEdit::ApriCalendario);
     connect(this, &QLineEdit::textEdited, this, &TDBDateEdit::Digitato);

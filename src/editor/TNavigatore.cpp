@@ -1,5 +1,6 @@
 #include "editor/TNavigatore.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ TNavigatore::TNavigatore(TDataSource* sorgente, QWidget* parent) : QWidget(paren
         b->setToolTip(QString::fromUtf16(kBottoni[i].suggerimento));
         b->setAccessibleName(b->toolTip());
         b->setText(QString::fromUtf16(kBottoni[i].testo));
-        b->setIcon(style()->standardIcon(kBottoni[i].icona));
+        b->setIcon(IconaStandard(kBottoni[i].icona));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, i] { Esegui(Pulsante(i)); });

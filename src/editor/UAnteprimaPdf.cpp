@@ -1,16 +1,15 @@
 #include "editor/UAnteprimaPdf.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
+#include "editor/IVistaPdf.h"
 #include "editor/UDialogoEsporta.h"
 #include "editor/USalvaPdf.h"
+#include "platform/UModuli.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -22,10 +21,13 @@ using namespace Qt::StringLiterals;
 
 TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, const QString& nomeProposto,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pdf(pdf), m_nomeProposto(nomeProposto), m_scelta(SceltaFileQt),
-      m_buffer(new QBuffer(&m_pdf, this)), m_documento(new QPdfDocument(this)), m_vista(new QPdfView(this)),
-      m_barra(new QToolBar(this)), m_pagina(new QSpinBox(this)), m_totale(new QLabel(this))
+    : QWidget(parent, Qt::Window), m_pdf(pdf), m_nomeProposto(nomeProposto), m_scelta(SceltaFileQt)
 {
+    const auto crea = reinterpret_cast<TCreaVistaPdfFn>(FunzioneModulo(u"anteprima"_s, kFunzioneVistaPdf));
+    m_vista = crea(m_pdf, this);
+    m_barra = new QToolBar(this);
+    m_pagina = new QSpinBox(this);
+    m_totale = new QLabel(this);
     setObjectName(u"AnteprimaPdf"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titolo + u" - Anteprima"_s);
@@ -36,15 +38,9 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
         move(area.center() - rect().center());
     }
 
-    m_buffer->open(QIODevice::ReadOnly);
-    m_documento->load(m_buffer);
-    m_vista->setDocument(m_documento);
-    m_vista->setPageMode(QPdfView::PageMode::MultiPage);
-    m_vista->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-
     auto azione = [this](const QString& testo, QStyle::StandardPixmap icona, const QKeySequence& tasto,
                          auto&& funzione) {
-        QAction* a = m_barra->addAction(style()->standardIcon(icona), testo);
+        QAction* a = m_barra->addAction(IconaStandard(icona), testo);
         a->setShortcut(tasto);
         a->setToolTip(tasto.isEmpty() ? testo
                                       : u"%1 (%2)"_s.arg(testo, tasto.toString(QKeySequence::NativeText)));
@@ -79,48 +75,44 @@ TFAnteprimaPdf::TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, con
     azione(u"Riduci"_s, QStyle::SP_ArrowDown, QKeySequence::ZoomOut, [this] { Zoom(1 / 1.25); });
     azione(u"Ingrandisci"_s, QStyle::SP_ArrowUp, QKeySequence::ZoomIn, [this] { Zoom(1.25); });
     conTesto(azione(u"Adatta larghezza"_s, QStyle::SP_TitleBarMaxButton, QKeySequence(Qt::CTRL | Qt::Key_0),
-                    [this] { m_vista->setZoomMode(QPdfView::ZoomMode::FitToWidth); }));
+                    [this] { m_vista->AdattaLarghezza(); }));
 
-    connect(m_documento, &QPdfDocument::pageCountChanged, this, [this](int pagine) {
+    m_vista->PagineCambiate = [this](int pagine) {
         m_pagina->setRange(1, std::max(1, pagine));
         m_totale->setText(u" di %1 "_s.arg(pagine));
-    });
+    };
     connect(m_pagina, &QSpinBox::editingFinished, this, [this] { VaiAPagina(m_pagina->value() - 1); });
-    connect(m_vista->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-            &TFAnteprimaPdf::AggiornaPagina);
+    m_vista->PaginaCambiata = [this](int pagina) { AggiornaPagina(pagina); };
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(m_barra);
-    l->addWidget(m_vista, 1);
+    l->addWidget(m_vista->Widget(), 1);
     AggiornaPagina(0);
 }
 
 TFAnteprimaPdf::~TFAnteprimaPdf()
 {
-    // The view lets go of the document, and the document of the buffer,
-    // before the buffer goes.
-    m_vista->setDocument(nullptr);
-    delete m_documento;
+    // The view goes first: its callbacks reach this window's controls.
+    m_vista->PagineCambiate = nullptr;
+    m_vista->PaginaCambiata = nullptr;
+    delete m_vista->Widget();
 }
 
 int TFAnteprimaPdf::NumeroPagine() const
 {
-    return m_documento->pageCount();
+    return m_vista->NumeroPagine();
 }
 
 int TFAnteprimaPdf::PaginaCorrente() const
 {
-    return m_vista->pageNavigator()->currentPage();
+    return m_vista->PaginaCorrente();
 }
 
 void TFAnteprimaPdf::VaiAPagina(int pagina)
 {
-    if (NumeroPagine() < 1)
-        return;
-    pagina = std::clamp(pagina, 0, NumeroPagine() - 1);
-    m_vista->pageNavigator()->jump(pagina, QPointF(), m_vista->pageNavigator()->currentZoom());
+    m_vista->VaiAPagina(pagina);
 }
 
 void TFAnteprimaPdf::AggiornaPagina(int pagina)
@@ -131,9 +123,7 @@ void TFAnteprimaPdf::AggiornaPagina(int pagina)
 
 void TFAnteprimaPdf::Zoom(double fattore)
 {
-    const double attuale = m_vista->zoomFactor();
-    m_vista->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_vista->setZoomFactor(std::clamp(attuale * fattore, 0.1, 8.0));
+    m_vista->Zoom(fattore);
 }
 
 void TFAnteprimaPdf::FirmaPdfExecute()

@@ -8,11 +8,9 @@
 #include <QByteArray>
 #include <QWidget>
 
+class IVistaPdf;
 class QAction;
-class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QSpinBox;
 class QToolBar;
 
@@ -20,7 +18,8 @@ class TFAnteprimaPdf : public QWidget
 {
     Q_OBJECT
 public:
-    // `nomeProposto`: full path proposed by "Salva PDF...".
+    // `nomeProposto`: full path proposed by "Salva PDF...". Raises EErrore
+    // when the module of the page view cannot be loaded.
     TFAnteprimaPdf(const QByteArray& pdf, const QString& titolo, const QString& nomeProposto,
                    QWidget* parent = nullptr);
     ~TFAnteprimaPdf() override;
@@ -28,7 +27,6 @@ public:
     int NumeroPagine() const;
     int PaginaCorrente() const; // 0-based
     void VaiAPagina(int pagina);
-    QPdfView* Vista() const { return m_vista; }
     QAction* AzioneSalva() const { return m_salva; }
     void SetSceltaFile(TSceltaFile scelta) { m_scelta = std::move(scelta); }
     void SalvaPdfExecute();
@@ -41,11 +39,9 @@ private:
     QByteArray m_pdf;
     QString m_nomeProposto;
     TSceltaFile m_scelta;
-    QBuffer* m_buffer;
-    QPdfDocument* m_documento;
-    QPdfView* m_vista;
-    QToolBar* m_barra;
-    QSpinBox* m_pagina;
-    QLabel* m_totale;
+    IVistaPdf* m_vista = nullptr;
+    QToolBar* m_barra = nullptr;
+    QSpinBox* m_pagina = nullptr;
+    QLabel* m_totale = nullptr;
     QAction* m_salva = nullptr;
 };

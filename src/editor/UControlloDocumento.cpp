@@ -1,5 +1,6 @@
 #include "editor/UControlloDocumento.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
 #include "editor/TDBCardView.h"
 #include "editor/TDBEdit.h"
@@ -46,7 +47,7 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     : QObject(frame), m_frame(frame), m_verifica(ProvincePredefinite())
 {
     setObjectName(u"ControlloDocumento"_s);
-    m_azione = new QAction(frame->style()->standardIcon(QStyle::SP_DialogApplyButton), u"Controlla"_s, frame);
+    m_azione = new QAction(IconaStandard(QStyle::SP_DialogApplyButton), u"Controlla"_s, frame);
     m_azione->setObjectName(u"FileControlla"_s);
     m_azione->setToolTip(u"Controlla"_s);
     m_azione->setStatusTip(u"Controlla i dati del documento prima di stamparlo"_s);
@@ -56,27 +57,32 @@ TControlloDocumento::TControlloDocumento(TFrameAttesta* frame)
     connect(m_azione, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { Controlla(); }, m_frame); });
 
-    const QList<TDBEdit*> edit = frame->findChildren<TDBEdit*>();
-    for (TDBEdit* e : edit) {
-        const QString sorgente = e->property("sorgente").toString();
-        const QString tabella = TabellaDaSorgente(sorgente);
-        const QString campo = e->property("campo").toString();
-        if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
-            continue;
-        // A province is judged with the town beside it (Sardinia's new
-        // provinces have no abbreviation yet): typing either re-marks it.
-        QLineEdit* comune = nullptr;
-        if (const QString c = m_verifica.CampoComune(tabella, campo); !c.isEmpty())
-            for (TDBEdit* altro : edit)
-                if (altro->property("sorgente").toString() == sorgente &&
-                    altro->property("campo").toString().compare(c, Qt::CaseInsensitive) == 0)
-                    comune = altro;
-        e->setProperty("suggerimentoOriginale", e->toolTip());
-        auto segna = [this, e, tabella, campo, comune] { Segna(e, tabella, campo, comune); };
-        connect(e, &QLineEdit::textChanged, this, segna);
-        if (comune)
-            connect(comune, &QLineEdit::textChanged, this, segna);
-    }
+    frame->PerOgniPagina(this, [this](QWidget* pagina) {
+        const QList<TDBEdit*> edit = pagina->findChildren<TDBEdit*>();
+        for (TDBEdit* e : edit) {
+            const QString sorgente = e->property("sorgente").toString();
+            const QString tabella = TabellaDaSorgente(sorgente);
+            const QString campo = e->property("campo").toString();
+            if (tabella.isEmpty() || !m_verifica.ControllaDigitando(tabella, campo))
+                continue;
+            // A province is judged with the town beside it (Sardinia's new
+            // provinces have no abbreviation yet): typing either re-marks it.
+            QLineEdit* comune = nullptr;
+            if (const QString c = m_verifica.CampoComune(tabella, campo); !c.isEmpty())
+                for (TDBEdit* altro : edit)
+                    if (altro->property("sorgente").toString() == sorgente &&
+                        altro->property("campo").toString().compare(c, Qt::CaseInsensitive) == 0)
+                        comune = altro;
+            e->setProperty("suggerimentoOriginale", e->toolTip());
+            auto segna = [this, e, tabella, campo, comune] { Segna(e, tabella, campo, comune); };
+            connect(e, &QLineEdit::textChanged, this, segna);
+            if (comune)
+                connect(comune, &QLineEdit::textChanged, this, segna);
+            // A page built after its fields were filled shows their marks at once.
+            if (!e->text().isEmpty())
+                segna();
+        }
+    });
 }
 
 void TControlloDocumento::Segna(QLineEdit* edit, const QString& tabella, const QString& campo,

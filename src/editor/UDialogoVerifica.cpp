@@ -1,5 +1,6 @@
 #include "editor/UDialogoVerifica.h"
 
+#include "app/UIcone.h"
 #include "editor/UControlloDocumento.h"
 #include "editor/UFrameAttesta.h"
 #include "ui_UDialogoVerifica.h"
@@ -32,8 +33,8 @@ TDialogoVerifica::TDialogoVerifica(const QList<TProblema>& problemi, TModo modo,
 {
     ui->setupUi(this);
     setObjectName(u"DialogoVerifica"_s);
-    const QIcon errore = style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    const QIcon avviso = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon errore = IconaStandard(QStyle::SP_MessageBoxCritical);
+    const QIcon avviso = IconaStandard(QStyle::SP_MessageBoxWarning);
     for (int i = 0; i < problemi.size(); ++i) {
         const TProblema& p = problemi[i];
         auto* voce = new QTreeWidgetItem(ui->lvProblemi);

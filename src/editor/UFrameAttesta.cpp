@@ -1,6 +1,8 @@
 #include "editor/UFrameAttesta.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
+#include "app/UPrimoDisegno.h"
 #include "app/UScorciatoie.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/UDialogoEsporta.h"
@@ -12,6 +14,7 @@
 #include "editor/TDataSource.h"
 #include "editor/TLegameCampo.h"
 #include "editor/TPager.h"
+#include "editor/TPaginaPigra.h"
 #include "editor/UPaginaCertificato.h"
 #include "editor/UPaginaConformita.h"
 #include "editor/UPaginaFrontespizio.h"
@@ -63,11 +66,13 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     // Giving the frame the focus puts the cursor in the cover's first field,
     // so a new document can be typed in at once.
     setFocusProxy(PageFrontespizio->ui.edRiferimento);
-    // Ctrl+A is the old key of "&Apri...": in an empty field, where
-    // "select all" has nothing to select, it opens, so that it works at once
-    // on a new document with the cursor in its first field.
-    for (QLineEdit* campo : findChildren<QLineEdit*>())
-        campo->installEventFilter(this);
+    PerOgniPagina(this, [this](QWidget* pagina) {
+        // Ctrl+A is the old key of "&Apri...": in an empty field, where
+        // "select all" has nothing to select, it opens, so that it works at
+        // once on a new document with the cursor in its first field.
+        for (QLineEdit* campo : pagina->findChildren<QLineEdit*>())
+            campo->installEventFilter(this);
+    });
     new TControlloDocumento(this); // "Controlla" and the red frame of wrong codes
     // Certain errors are shown before a print; the user may print all the same.
     PrimaDiStampare = [this] { return ConfermaStampaConProblemi(this, *Dati()); };
@@ -105,7 +110,7 @@ void TFrameAttesta::CreaAzioni()
     BarraStrumenti->setContextMenuPolicy(Qt::PreventContextMenu);
     auto crea = [this](QAction*& a, const QString& nome, const QString& testo, const QString& suggerimento,
                        QStyle::StandardPixmap icona) {
-        a = new QAction(style()->standardIcon(icona), testo, this);
+        a = new QAction(IconaStandard(icona), testo, this);
         a->setObjectName(nome);
         // Short hint as tool tip, long hint for the status line.
         const QStringList parti = suggerimento.split(u'|');
@@ -155,43 +160,46 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->setObjectName(u"AdvOfficePager1"_s);
     AdvOfficePager1->setTabPosition(QTabWidget::South);
     AdvOfficePager1->setDocumentMode(true);
-    PageFrontespizio = new TPaginaFrontespizio;
-    PageDichiarazioneDiConformita = new TPaginaConformita;
-    PageDichiarazioneDiRispondenzaPerito = new TPaginaRispondenzaPerito;
-    pageDichiarazioneDiRispondenzaIng = new TPaginaRispondenzaIng;
-    PageTipologieDeiMateriali = new TPaginaMateriali(DSArticoliNota);
-    PageRelazioni = new QWidget;
+    // Each page is made in its place, named and bound to the data sources,
+    // when it is first shown or reached.
+    const TSorgenti sorgenti = [this](const QString& nome) { return findChild<TDataSource*>(nome); };
+    auto aggiungi = [&](auto& pagina, const char* nome, const QString& titolo, auto crea) {
+        auto* posto = new TPostoPagina(
+            [sorgenti, nome, crea](QWidget* p) -> QWidget* {
+                auto* nuova = crea(p);
+                nuova->setObjectName(QString::fromLatin1(nome));
+                if constexpr (requires { nuova->Collega(sorgenti); })
+                    nuova->Collega(sorgenti);
+                return nuova;
+            },
+            AdvOfficePager1);
+        pagina.Imposta(posto);
+        AdvOfficePager1->addTab(posto, titolo);
+    };
+    aggiungi(PageFrontespizio, "PageFrontespizio", u"Frontespizio"_s,
+             [](QWidget* p) { return new TPaginaFrontespizio(p); });
+    aggiungi(PageDichiarazioneDiConformita, "PageDichiarazioneDiConformita", u"Dichiarazione di conformità"_s,
+             [](QWidget* p) { return new TPaginaConformita(p); });
+    aggiungi(PageDichiarazioneDiRispondenzaPerito, "PageDichiarazioneDiRispondenzaPerito",
+             u"Dichiarazione di rispondenza professionista"_s,
+             [](QWidget* p) { return new TPaginaRispondenzaPerito(p); });
+    aggiungi(pageDichiarazioneDiRispondenzaIng, "pageDichiarazioneDiRispondenzaIng",
+             u"Dichiarazione di rispondenza"_s, [](QWidget* p) { return new TPaginaRispondenzaIng(p); });
+    aggiungi(PageTipologieDeiMateriali, "PageTipologieDeiMateriali", u"Tipologie dei materiali"_s,
+             [this](QWidget* p) { return new TPaginaMateriali(DSArticoliNota, p); });
+    PageRelazioni = new QWidget(AdvOfficePager1);
+    PageRelazioni->setObjectName(u"PageRelazioni"_s);
     AdvOfficePager3 = new TPager(PageRelazioni);
     AdvOfficePager3->setObjectName(u"AdvOfficePager3"_s);
     auto* lr = new QVBoxLayout(PageRelazioni);
     lr->setContentsMargins(0, 0, 0, 0);
     lr->addWidget(AdvOfficePager3);
-    PageCertificato = new TPaginaCertificato(DSQuadri);
-    Pagelink = new TPaginaLink(DSLink);
+    AdvOfficePager1->addTab(PageRelazioni, u"Relazioni tecniche verifiche e manutenzione"_s);
+    aggiungi(PageCertificato, "PageCertificato", u"Certificato conformità quadro"_s,
+             [this](QWidget* p) { return new TPaginaCertificato(DSQuadri, p); });
+    aggiungi(Pagelink, "Pagelink", u"Link esterni"_s,
+             [this](QWidget* p) { return new TPaginaLink(DSLink, p); });
 
-    const std::pair<QWidget*, QString> pagine[] = {
-        {PageFrontespizio, u"Frontespizio"_s},
-        {PageDichiarazioneDiConformita, u"Dichiarazione di conformità"_s},
-        {PageDichiarazioneDiRispondenzaPerito, u"Dichiarazione di rispondenza professionista"_s},
-        {pageDichiarazioneDiRispondenzaIng, u"Dichiarazione di rispondenza"_s},
-        {PageTipologieDeiMateriali, u"Tipologie dei materiali"_s},
-        {PageRelazioni, u"Relazioni tecniche verifiche e manutenzione"_s},
-        {PageCertificato, u"Certificato conformità quadro"_s},
-        {Pagelink, u"Link esterni"_s},
-    };
-    const char* nomi[] = {"PageFrontespizio",
-                          "PageDichiarazioneDiConformita",
-                          "PageDichiarazioneDiRispondenzaPerito",
-                          "pageDichiarazioneDiRispondenzaIng",
-                          "PageTipologieDeiMateriali",
-                          "PageRelazioni",
-                          "PageCertificato",
-                          "Pagelink"};
-    int i = 0;
-    for (const auto& [pagina, titolo] : pagine) {
-        pagina->setObjectName(QString::fromLatin1(nomi[i++]));
-        AdvOfficePager1->addTab(pagina, titolo);
-    }
     AdvOfficePager1->setTabVisible(PaginaRispondenzaPerito, false);
     AdvOfficePager1->setTabVisible(PaginaRispondenzaIng, false);
     AdvOfficePager1->setCurrentIndex(PaginaFrontespizio);
@@ -200,13 +208,20 @@ void TFrameAttesta::CreaPagine()
     AdvOfficePager1->tabBar()->setFont(QApplication::font());
     AdvOfficePager1->setUsesScrollButtons(true);
     AdvOfficePager1->setElideMode(Qt::ElideNone);
+    PageFrontespizio.get(); // the page a new document opens on
+}
 
-    const TSorgenti sorgenti = [this](const QString& nome) { return findChild<TDataSource*>(nome); };
-    PageFrontespizio->Collega(sorgenti);
-    PageDichiarazioneDiConformita->Collega(sorgenti);
-    PageDichiarazioneDiRispondenzaPerito->Collega(sorgenti);
-    pageDichiarazioneDiRispondenzaIng->Collega(sorgenti);
-    PageTipologieDeiMateriali->Collega(sorgenti);
+void TFrameAttesta::PerOgniPagina(QObject* contesto, const std::function<void(QWidget* pagina)>& fai)
+{
+    for (int i = 0; i < AdvOfficePager1->count(); ++i) {
+        auto* posto = qobject_cast<TPostoPagina*>(AdvOfficePager1->widget(i));
+        if (!posto)
+            continue;
+        if (QWidget* pagina = posto->SeCostruita())
+            fai(pagina);
+        else
+            connect(posto, &TPostoPagina::Costruita, contesto, fai, Qt::SingleShotConnection);
+    }
 }
 
 void TFrameAttesta::CollegaRegole()
@@ -217,8 +232,12 @@ void TFrameAttesta::CollegaRegole()
             MostraSuggerimento(AdvOfficePager1->tabToolTip(nuova));
         return concesso;
     });
-    connect(PageTipologieDeiMateriali->AdvOfficePager2, &TPager::Cambiata, this,
-            [this](int p) { EseguiProteggendo([&] { AdvOfficePager2Change(p); }, this); });
+    PageTipologieDeiMateriali.QuandoCostruita(this, [this](TPaginaMateriali* m) {
+        connect(m->AdvOfficePager2, &TPager::Cambiata, this,
+                [this](int p) { EseguiProteggendo([&] { AdvOfficePager2Change(p); }, this); });
+        connect(m->TabSemplificata->ui.cbAltra, &TDBCheckBox::Click, this,
+                [this](TDBCheckBox* s) { DBAdvOfficeCheckBox7Click(s); });
+    });
 
     auto& f = PageFrontespizio->ui;
     connect(f.cbAdatta, &TDBCheckBox::Click, this, [this] { cbAdattaClick(); });
@@ -232,14 +251,16 @@ void TFrameAttesta::CollegaRegole()
         connect(b, &TDBCheckBox::Click, this,
                 [this](TDBCheckBox* s) { EseguiProteggendo([&] { AggiornaDocumentiAllegati(s); }, this); });
 
-    for (TDBCheckBox* b : GruppoTipoLavoro())
-        connect(b, &TDBCheckBox::Click, this,
-                [this](TDBCheckBox* s) { EseguiProteggendo([&] { DBAdvOfficeCheckBox9Click(s); }, this); });
-    for (TDBCheckBox* b : GruppoUso())
-        connect(b, &TDBCheckBox::Click, this,
-                [this](TDBCheckBox* s) { EseguiProteggendo([&] { DBAdvOfficeCheckBox14Click(s); }, this); });
-    connect(PageTipologieDeiMateriali->TabSemplificata->ui.cbAltra, &TDBCheckBox::Click, this,
-            [this](TDBCheckBox* s) { DBAdvOfficeCheckBox7Click(s); });
+    PageDichiarazioneDiConformita.QuandoCostruita(this, [this](TPaginaConformita*) {
+        for (TDBCheckBox* b : GruppoTipoLavoro())
+            connect(b, &TDBCheckBox::Click, this, [this](TDBCheckBox* s) {
+                EseguiProteggendo([&] { DBAdvOfficeCheckBox9Click(s); }, this);
+            });
+        for (TDBCheckBox* b : GruppoUso())
+            connect(b, &TDBCheckBox::Click, this, [this](TDBCheckBox* s) {
+                EseguiProteggendo([&] { DBAdvOfficeCheckBox14Click(s); }, this);
+            });
+    });
 }
 
 QList<TDBCheckBox*> TFrameAttesta::CaselleAllegati() const
@@ -292,6 +313,21 @@ void TFrameAttesta::MyCreate(QWidget* pagina)
         });
 }
 
+void TFrameAttesta::showEvent(QShowEvent* evento)
+{
+    TFrameDocumento::showEvent(evento);
+    CaricaCataloghiDopo();
+}
+
+void TFrameAttesta::CaricaCataloghiDopo()
+{
+    if (Dati() && Dati()->CataloghiInAttesa())
+        DopoPrimoDisegno(this, this, [this] {
+            if (Dati())
+                Dati()->AssicuraCataloghi();
+        });
+}
+
 bool TFrameAttesta::Intatto() const
 {
     return m_documento && !m_documento->HaNome() && !m_toccato && !Modificato();
@@ -320,6 +356,9 @@ std::unique_ptr<TDocumento> TFrameAttesta::NuovoDocumento()
     TDati::TOpzioni opzioni;
     opzioni.erroreCataloghi = [this](const QString& messaggio) { MostraErrore(messaggio, this); };
     opzioni.avviso = [this](const QString& messaggio) { MostraMessaggio(messaggio, this); };
+    // Loaded once the window shows the document (CaricaCataloghiDopo), or
+    // sooner by the first command that reads one.
+    opzioni.cataloghiDopo = true;
     return std::make_unique<TDocumento>(std::move(opzioni));
 }
 
@@ -359,6 +398,8 @@ void TFrameAttesta::Adotta(std::unique_ptr<TDocumento> documento)
     DSQuadri->SetDataSet(&d.TQuadri);
     DSLink->SetDataSet(&d.Link);
     vecchio.reset();
+    if (isVisible())
+        CaricaCataloghiDopo();
     SeguiEliminazioni();
     m_documento->SetPagineRispondenza(AdvOfficePager1->isTabVisible(PaginaRispondenzaPerito),
                                       AdvOfficePager1->isTabVisible(PaginaRispondenzaIng));

@@ -5,6 +5,7 @@
 // that the frame owns and shows, and replaces when another file is opened.
 #include "app/UFrameDocumento.h"
 #include "docfile/TBloccoDocumento.h"
+#include "editor/TPaginaPigra.h"
 #include "editor/USceltaFile.h"
 
 #include <QByteArray>
@@ -152,14 +153,19 @@ public:
 
     TPager* AdvOfficePager1 = nullptr;
     TPager* AdvOfficePager3 = nullptr; // report pages
-    TPaginaFrontespizio* PageFrontespizio = nullptr;
-    TPaginaConformita* PageDichiarazioneDiConformita = nullptr;
-    TPaginaRispondenzaPerito* PageDichiarazioneDiRispondenzaPerito = nullptr;
-    TPaginaRispondenzaIng* pageDichiarazioneDiRispondenzaIng = nullptr;
-    TPaginaMateriali* PageTipologieDeiMateriali = nullptr;
-    QWidget* PageRelazioni = nullptr;
-    TPaginaCertificato* PageCertificato = nullptr;
-    TPaginaLink* Pagelink = nullptr;
+    // The pages are built when first shown or reached (the cover at once):
+    // `->` builds one on demand.
+    TPaginaPigra<TPaginaFrontespizio> PageFrontespizio;
+    TPaginaPigra<TPaginaConformita> PageDichiarazioneDiConformita;
+    TPaginaPigra<TPaginaRispondenzaPerito> PageDichiarazioneDiRispondenzaPerito;
+    TPaginaPigra<TPaginaRispondenzaIng> pageDichiarazioneDiRispondenzaIng;
+    TPaginaPigra<TPaginaMateriali> PageTipologieDeiMateriali;
+    QWidget* PageRelazioni = nullptr; // only the report pager, which the rules read at once
+    TPaginaPigra<TPaginaCertificato> PageCertificato;
+    TPaginaPigra<TPaginaLink> Pagelink;
+    // Runs `fai` on every page of the main pager already built, and on each
+    // other one once it is (controls that need wiring, whichever page).
+    void PerOgniPagina(QObject* contesto, const std::function<void(QWidget* pagina)>& fai);
 
     TImpostazioniDialogo OpenDialog;
     TImpostazioniDialogo SaveDialog;
@@ -181,12 +187,15 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void CreaAzioni();
     void CollegaStampa();
     QString NomePdfProposto() const;
     void CreaPagine();
+    // The catalogs of the document shown, after the window's first paint.
+    void CaricaCataloghiDopo();
     void CollegaRegole();
     std::unique_ptr<TDocumento> NuovoDocumento();
     void Adotta(std::unique_ptr<TDocumento> documento);

@@ -293,12 +293,16 @@ void TFrameAttesta::DopoApertura()
     // "Altra documentazione" box with the material sub-page, the
     // correspondence pages and the report pages.
     cbAdattaClick();
-    auto* m = PageTipologieDeiMateriali;
-    DBAdvOfficeCheckBox7Click(m->TabSemplificata->ui.cbAltra);
-    TTabella& t = Dati()->TMateriale;
-    const bool semplificata = !t.IsEmpty() && t.FieldByName(u"Semplificata"_s).AsBoolean();
-    m->AdvOfficePager2->setCurrentWidget(semplificata ? static_cast<QWidget*>(m->TabSemplificata)
-                                                      : static_cast<QWidget*>(m->TabDettagliata));
+    // A material page not built yet takes them when it is.
+    PageTipologieDeiMateriali.QuandoCostruita(this, [this](TPaginaMateriali* m) {
+        if (!Dati())
+            return;
+        DBAdvOfficeCheckBox7Click(m->TabSemplificata->ui.cbAltra);
+        TTabella& t = Dati()->TMateriale;
+        const bool semplificata = !t.IsEmpty() && t.FieldByName(u"Semplificata"_s).AsBoolean();
+        m->AdvOfficePager2->setCurrentWidget(semplificata ? static_cast<QWidget*>(m->TabSemplificata)
+                                                          : static_cast<QWidget*>(m->TabDettagliata));
+    });
     ImpostaPagineRispondenza();
     RiapriRelazioni();
     AggiornaPagineBloccate();

@@ -34,6 +34,7 @@ void TFrameAttesta::AdvToolButton1Click()
         return;
     }
     TFWizardNorme wizard(this);
+    Dati()->AssicuraCataloghi();
     wizard.SetCatalogo(&Dati()->Norme);
     wizard.Uso = uso;
     if (wizard.exec() != QDialog::Accepted)
@@ -60,6 +61,7 @@ void TFrameAttesta::ImportaMaterialiExecute()
     TTabella& elenco = Dati()->TArticoliNota;
     // A row being typed in the grid is part of the list the import adds to.
     elenco.CheckBrowseMode();
+    Dati()->AssicuraCataloghi();
     TFAnteprimaMateriali anteprima(LeggiListaMateriali(percorso), Dati()->Generi, elenco.RecordCount(), this);
     if (anteprima.exec() != QDialog::Accepted)
         return;

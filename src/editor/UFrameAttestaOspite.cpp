@@ -30,10 +30,14 @@ void TFrameAttesta::CollegaImportazioni()
     Finestra->Visibile = [this] { return isVisible(); };
     connect(FileRecupera, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileRecuperaExecute(); }, this); });
-    connect(PageDichiarazioneDiConformita->ui.AdvToolButton1, &QToolButton::clicked, this,
-            [this] { EseguiProteggendo([this] { AdvToolButton1Click(); }, this); });
-    connect(PageTipologieDeiMateriali->TabDettagliata->ui.bImportaMateriali, &QPushButton::clicked, this,
-            [this] { EseguiProteggendo([this] { ImportaMaterialiExecute(); }, this); });
+    PageDichiarazioneDiConformita.QuandoCostruita(this, [this](TPaginaConformita* c) {
+        connect(c->ui.AdvToolButton1, &QToolButton::clicked, this,
+                [this] { EseguiProteggendo([this] { AdvToolButton1Click(); }, this); });
+    });
+    PageTipologieDeiMateriali.QuandoCostruita(this, [this](TPaginaMateriali* m) {
+        connect(m->TabDettagliata->ui.bImportaMateriali, &QPushButton::clicked, this,
+                [this] { EseguiProteggendo([this] { ImportaMaterialiExecute(); }, this); });
+    });
 }
 
 qint64 TFrameAttesta::GetQuarvoHandle() const

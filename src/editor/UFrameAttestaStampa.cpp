@@ -2,6 +2,7 @@
 // progress window, the result in the PDF viewer, and "Salva PDF...".
 #include "editor/UFrameAttesta.h"
 
+#include "app/UIcone.h"
 #include "app/UMessaggi.h"
 #include "app/UProgressBar.h"
 #include "docfile/TDocumento.h"
@@ -24,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 void TFrameAttesta::CollegaStampa()
 {
-    FileSalvaPdf = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Salva PDF..."_s, this);
+    FileSalvaPdf = new QAction(IconaStandard(QStyle::SP_DialogSaveButton), u"Salva PDF..."_s, this);
     FileSalvaPdf->setObjectName(u"FileSalvaPdf"_s);
     FileSalvaPdf->setToolTip(u"Salva PDF"_s);
     FileSalvaPdf->setStatusTip(u"Salva l'ultima stampa del documento come file PDF"_s);
@@ -40,7 +41,7 @@ void TFrameAttesta::CollegaStampa()
     connect(FileSalvaPdf, &QAction::triggered, this,
             [this] { EseguiProteggendo([this] { FileSalvaPdfExecute(); }, this); });
 
-    FileFirmaPdf = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), u"Firma PDF..."_s, this);
+    FileFirmaPdf = new QAction(IconaStandard(QStyle::SP_DialogApplyButton), u"Firma PDF..."_s, this);
     FileFirmaPdf->setObjectName(u"FileFirmaPdf"_s);
     FileFirmaPdf->setToolTip(u"Firma PDF"_s);
     FileFirmaPdf->setStatusTip(u"Salva l'ultima stampa del documento con la firma digitale (.pdf.p7m)"_s);

@@ -91,7 +91,13 @@ TFAnteprimaPdf* MostraPdf(const TMostraPdf& r, QWidget* padre)
         Rimuovi(r.DaRimuovere);
         throw EErrore(u"Impossibile leggere il file \"%1\": %2"_s.arg(r.Percorso, file.errorString()));
     }
-    auto* anteprima = new TFAnteprimaPdf(file.readAll(), r.Titolo, r.NomeProposto, padre);
+    TFAnteprimaPdf* anteprima = nullptr;
+    try {
+        anteprima = new TFAnteprimaPdf(file.readAll(), r.Titolo, r.NomeProposto, padre);
+    } catch (...) {
+        Rimuovi(r.DaRimuovere);
+        throw;
+    }
     file.close();
     const QStringList daRimuovere = r.DaRimuovere;
     QObject::connect(anteprima, &QObject::destroyed, [daRimuovere] { Rimuovi(daRimuovere); });

@@ -3,7 +3,7 @@
 #include "platform/EErrore.h"
 
 #include <QFile>
-#include <openssl/crypto.h>
+#include <string.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +15,7 @@ void Pulisci(QByteArray& b)
     if (!b.isEmpty() && !b.isDetached())
         b = QByteArray();
     else if (!b.isEmpty())
-        OPENSSL_cleanse(b.data(), size_t(b.size()));
+        explicit_bzero(b.data(), size_t(b.size())); // not optimised away
     b.clear();
 }
 

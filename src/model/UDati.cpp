@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -144,8 +145,17 @@ void TDati::DataModuleCreate()
     TQuadri.Open();
     Link.Open();
     DettaglioRelazioni.Open();
-    if (m_opzioni.caricaCataloghi)
+    if (m_opzioni.caricaCataloghi && m_opzioni.cataloghiDopo)
+        m_cataloghiInAttesa = true;
+    else if (m_opzioni.caricaCataloghi)
         CaricaCataloghiSegnalando();
+}
+
+void TDati::AssicuraCataloghi()
+{
+    if (!std::exchange(m_cataloghiInAttesa, false))
+        return;
+    CaricaCataloghiSegnalando();
 }
 
 void TDati::CaricaCataloghiSegnalando()

@@ -27,6 +27,9 @@ public:
         // Told at once of each warning of the record rules (see Avvisi).
         TSegnalaErrore avviso;
         bool caricaCataloghi = true; // false: the catalogs stay closed (batch tools)
+        // The catalogs wait for AssicuraCataloghi instead of loading at
+        // creation: a window shows the document first.
+        bool cataloghiDopo = false;
     };
 
     // Runs DataModuleCreate.
@@ -82,6 +85,10 @@ public:
 
     // Message of the catalog loading failure at creation; empty when none.
     QString ErroreCataloghi() const { return m_erroreCataloghi; }
+    // Loads the catalogs of a module made with `cataloghiDopo`, once; the
+    // code that reads a catalog calls it first. Does nothing otherwise.
+    void AssicuraCataloghi();
+    bool CataloghiInAttesa() const { return m_cataloghiInAttesa; }
 
     // The declaration of correspondence holds something that a fresh record
     // with the installer's defaults would not: data the user typed.
@@ -130,6 +137,7 @@ private:
     QString m_cartella;
     QString m_percorsoDefault;
     QString m_erroreCataloghi;
+    bool m_cataloghiInAttesa = false;
     QStringList m_avvisi;
     bool m_raccogliAvvisi = false;
     TClienteFrontespizio m_cliente; // the declarations' client follows the cover's

@@ -183,6 +183,7 @@ void ImportaFrontespizio(TDati& documento, TTabella& risposta)
 
 QStringList ImportaMateriali(TDati& documento, TTabella& articoli)
 {
+    documento.AssicuraCataloghi();
     TCatalogoGeneri generi(documento.Generi);
     TTabella& t = documento.TArticoliNota;
     TTabella& tmp = documento.TArticoliNotaTmp;

@@ -4,8 +4,9 @@
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
 #include "platform/USalvataggio.h"
-#include "print/UCartellaAtomica.h"
+#include "print/IModuloQpdf.h"
 #include "print/TReport.h"
+#include "print/UCartellaAtomica.h"
 #include "print/UStampa.h"
 
 #include <QCryptographicHash>
@@ -13,10 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <map>
 
@@ -162,14 +159,7 @@ void ScriviTutto(const QString& percorso, const QByteArray& dati)
 
 int ContaPagine(const QByteArray& pdf)
 {
-    try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("pdf", pdf.constData(), size_t(pdf.size()));
-        return int(QPDFPageDocumentHelper(q).getAllPages().size());
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return ModuloQpdf().ContaPagine(pdf);
 }
 
 // The names an earlier export wrote into the folder, as its indice.txt lists them.
@@ -216,19 +206,7 @@ QString NomeFileSicuro(QString nome)
 
 bool EPdfA(const QByteArray& contenuto)
 {
-    try {
-        QPDF q;
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("pdf", contenuto.constData(), size_t(contenuto.size()));
-        QPDFObjectHandle metadati = q.getRoot().getKey("/Metadata");
-        if (!metadati.isStream())
-            return false;
-        const std::shared_ptr<Buffer> dati = metadati.getStreamData(qpdf_dl_generalized);
-        const QByteArray xmp(reinterpret_cast<const char*>(dati->getBuffer()), qsizetype(dati->getSize()));
-        return xmp.contains("pdfaid:part");
-    } catch (const std::exception&) {
-        return false;
-    }
+    return ModuloQpdf().Metadati(contenuto).contains("pdfaid:part");
 }
 
 TEsitoEsportazione EsportaPratica(TDati& dati, const TOpzioniEsportazione& opzioni,

@@ -2,26 +2,19 @@
 
 #include "model/UDati.h"
 #include "platform/EErrore.h"
-#include "platform/UCartelle.h"
-#include "platform/UCartellaPrivata.h"
 #include "platform/UAnsi.h"
+#include "platform/UCartellaPrivata.h"
+#include "platform/UCartelle.h"
+#include "platform/UModuli.h"
 #include "platform/UUtilita.h"
+#include "print/IModuloQpdf.h"
 #include "print/TReport.h"
 #include "print/UFirme.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-// Only the std::shared_ptr interface of QPDF, none of its old PointerHolder.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/Buffer.hh>
-
-#include <QHash>
 #include <memory>
-#include <set>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -51,114 +44,40 @@ QString DescrizionePezzo(const TPezzo& pezzo)
     return u"La copia stampata \"%1\" non è un documento PDF leggibile."_s.arg(pezzo.Percorso);
 }
 
-std::unique_ptr<QPDF> ApriPezzo(const TPezzo& pezzo)
-{
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    try {
-        const QByteArray nome = QFile::encodeName(pezzo.Percorso);
-        pdf->processFile(nome.constData());
-        // A file that only "recovers" into an empty page tree is not a PDF either.
-        if (QPDFPageDocumentHelper(*pdf).getAllPages().empty())
-            throw EErrore(DescrizionePezzo(pezzo));
-    } catch (const EErrore&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EErrore(DescrizionePezzo(pezzo) + u"\n"_s + QString::fromLocal8Bit(e.what()));
-    }
-    return pdf;
-}
-
-constexpr const char* kAutore = "QuarvoAttesta";
-
-// The document's author in its information dictionary and, so that a PDF/A
-// file stays valid, in its XMP metadata (dc:creator) too.
-void ScriviAutore(QPDF& pdf)
-{
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(kAutore));
-
-    QPDFObjectHandle metadati = pdf.getRoot().getKey("/Metadata");
-    if (!metadati.isStream())
-        return;
-    const std::shared_ptr<Buffer> dati = metadati.getStreamData(qpdf_dl_all);
-    QByteArray xmp(reinterpret_cast<const char*>(dati->getBuffer()), qsizetype(dati->getSize()));
-    if (xmp.contains("<dc:creator"))
-        return;
-    const qsizetype fine = xmp.lastIndexOf("</rdf:RDF>");
-    if (fine < 0)
-        return;
-    xmp.insert(fine, QByteArray("<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                                "<dc:creator><rdf:Seq><rdf:li>") +
-                         kAutore + "</rdf:li></rdf:Seq></dc:creator></rdf:Description>\n");
-    metadati.replaceStreamData(xmp.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-}
+constexpr char kAutore[] = "QuarvoAttesta";
 
 } // namespace
+
+IModuloQpdf& ModuloQpdf()
+{
+    static IModuloQpdf* modulo =
+        reinterpret_cast<TModuloQpdfFn>(FunzioneModulo(u"qpdf"_s, kFunzioneModuloQpdf))();
+    return *modulo;
+}
 
 void UnisciPdf(const QVector<TPezzo>& pezzi, const QString& uscita)
 {
     if (pezzi.isEmpty())
         throw EErrore(u"Nessun documento da unire."_s);
-    // Each file is read once, however many pieces take pages from it.
-    std::vector<std::unique_ptr<QPDF>> aperti;
-    QHash<QString, std::pair<QPDF*, std::vector<QPDFPageObjectHelper>>> file;
-    auto apri = [&](const TPezzo& pezzo) -> std::pair<QPDF*, std::vector<QPDFPageObjectHelper>>& {
-        auto it = file.find(pezzo.Percorso);
-        if (it == file.end()) {
-            aperti.push_back(ApriPezzo(pezzo));
-            it = file.insert(pezzo.Percorso,
-                             {aperti.back().get(), QPDFPageDocumentHelper(*aperti.back()).getAllPages()});
-        }
-        return *it;
-    };
-    QPDF& base = *apri(pezzi.first()).first;
-    QPDFPageDocumentHelper pagine(base);
-    // The base's own pages go back in the order the pieces ask for.
-    for (QPDFPageObjectHelper& p : apri(pezzi.first()).second)
-        pagine.removePage(p);
-    std::set<QPDFObjGen> inBase;
-    for (const TPezzo& pezzo : pezzi) {
-        auto& [pdf, sue] = apri(pezzo);
-        QVector<int> scelte = pezzo.Pagine;
-        if (scelte.isEmpty())
-            for (int i = 0; i < int(sue.size()); ++i)
-                scelte.append(i);
-        try {
-            for (int i : scelte) {
-                if (i < 0 || i >= int(sue.size()))
-                    throw EErrore(DescrizionePezzo(pezzo));
-                QPDFObjectHandle pagina = sue[size_t(i)].getObjectHandle();
-                if (pdf == &base && !inBase.insert(pagina.getObjGen()).second)
-                    // Shown again: a new page over the same contents and resources.
-                    pagina = base.makeIndirectObject(pagina.shallowCopy());
-                pagine.addPage(QPDFPageObjectHelper(pagina), false);
-            }
-        } catch (const EErrore&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw EErrore(DescrizionePezzo(pezzo) + u"\n"_s + QString::fromLocal8Bit(e.what()));
-        }
+    QStringList percorsi;
+    QList<QVector<int>> pagine;
+    for (const TPezzo& p : pezzi) {
+        percorsi << p.Percorso;
+        pagine << p.Pagine;
     }
-    std::unique_ptr<Buffer> unito;
-    try {
-        ScriviAutore(base);
-        QPDFWriter scrittore(base);
-        scrittore.setOutputMemory();
-        scrittore.write();
-        unito.reset(scrittore.getBuffer());
-    } catch (const std::exception& e) {
-        throw EErrore(u"Impossibile scrivere il documento unito \"%1\".\n%2"_s.arg(uscita, QString::fromLocal8Bit(e.what())));
+    QByteArray unito;
+    int pezzo = -1;
+    QString errore;
+    if (!ModuloQpdf().Unisci(percorsi, pagine, kAutore, unito, pezzo, errore)) {
+        if (pezzo < 0)
+            throw EErrore(u"Impossibile scrivere il documento unito \"%1\".\n%2"_s.arg(uscita, errore));
+        QString messaggio = DescrizionePezzo(pezzi[pezzo]);
+        if (!errore.isEmpty())
+            messaggio += u"\n"_s + errore;
+        throw EErrore(messaggio);
     }
-    // A new file of this user only (0600), put in place in one step; written
-    // from the joined bytes where they are, without a second copy.
-    SostituisciFilePrivato(uscita, QByteArray::fromRawData(reinterpret_cast<const char*>(unito->getBuffer()),
-                                                           qsizetype(unito->getSize())));
+    // A new file of this user only (0600), put in place in one step.
+    SostituisciFilePrivato(uscita, unito);
 }
 
 // --- the print run ---

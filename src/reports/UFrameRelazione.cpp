@@ -112,6 +112,7 @@ void TFrameRelazione::MyCreate(QWidget* sender, TDati* dati)
     DSRelLocale->SetDataSet(RelLocale);
     ui->cxGrid1DBCardView1->Collega(DSRelLocale);
 
+    dati->AssicuraCataloghi();
     m_catalogo = std::make_unique<TCatalogoRelazioni>(dati->Relazioni);
     CaricaRadici();
 }

@@ -2,6 +2,7 @@
 // A document frame in a tab page of its own, as the main window makes it,
 // with the message boxes answered by the test.
 #include "app/UMessaggi.h"
+#include "editor/TPager.h"
 #include "editor/UFrameAttesta.h"
 #include "model/UDati.h"
 #include "platform/UCartelle.h"
@@ -23,6 +24,8 @@ struct TProvaFrame
     {
         f = new TFrameAttesta(pagina.get());
         f->MyCreate(pagina.get());
+        // A shown window loads them after its first paint; tests read them at once.
+        f->Dati()->AssicuraCataloghi();
         f->resize(1045, 540);
     }
     ~TProvaFrame()
@@ -32,6 +35,15 @@ struct TProvaFrame
     }
     TDati& d() const { return *f->Dati(); }
 };
+
+// Builds every page of the frame that is not built yet (pages are built
+// when first shown), for tests that look at all their controls.
+inline void CostruisciPagine(TFrameAttesta* f)
+{
+    for (int i = 0; i < f->AdvOfficePager1->count(); ++i)
+        if (auto* posto = qobject_cast<TPostoPagina*>(f->AdvOfficePager1->widget(i)))
+            posto->Pagina();
+}
 
 // Records every message and error box instead of showing it.
 struct TRegistroMessaggi

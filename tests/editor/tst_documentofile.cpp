@@ -121,7 +121,7 @@ private slots:
             QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, u"Cliente Srl"_s);
             for (int t : {0, 1, 8, 3, 10})
                 Box(p, t)->click();
-            auto* m = p.f->PageTipologieDeiMateriali;
+            auto* m = p.f->PageTipologieDeiMateriali.get();
             m->AdvOfficePager2->setCurrentIndex(1);
             m->TabSemplificata->ui.cbAltra->click();
             p.f->PageTipologieDeiMateriali->TabSemplificata->ui.mmDocumentazione->setPlainText(u"cavi"_s);
@@ -130,7 +130,7 @@ private slots:
         }
         TProvaFrame q;
         Rispondi(q.f);
-        auto* m = q.f->PageTipologieDeiMateriali;
+        auto* m = q.f->PageTipologieDeiMateriali.get();
         risposte << file;
         QVERIFY(q.f->FileApriExecute());
         QCOMPARE(dialoghi.last().Titolo, u"File documento Quarvo_Attesta"_s);

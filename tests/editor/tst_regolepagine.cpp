@@ -355,6 +355,7 @@ private slots:
     void legamiDeiControlli()
     {
         TProvaFrame p;
+        CostruisciPagine(p.f);
         int controlli = 0;
         for (QWidget* w : p.f->findChildren<QWidget*>()) {
             auto* c = dynamic_cast<TControlloDB*>(w);

@@ -69,7 +69,9 @@ private slots:
                          qPrintable(p->objectName() + u" scorre in orizzontale"_s));
             }
             QVERIFY2(p->minimumSizeHint().width() <= 1045, qPrintable(p->objectName()));
-            Salva(f, u"%1-%2"_s.arg(i).arg(p->objectName()));
+            // The page, not the place it was built in, names the picture.
+            auto* posto = qobject_cast<TPostoPagina*>(p);
+            Salva(f, u"%1-%2"_s.arg(i).arg((posto ? posto->Pagina() : p)->objectName()));
         }
         f->AdvOfficePager1->setCurrentIndex(TFrameAttesta::PaginaMateriali);
         f->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(1);

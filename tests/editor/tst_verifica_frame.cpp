@@ -136,6 +136,7 @@ private slots:
         TFrameAttesta* f = m_prova->f;
         f->PageFrontespizio->ui.cbDichiarazioneDiConformita->click();
         f->PageFrontespizio->ui.cbDichiarazioneDiRispondenzaIng->click();
+        CostruisciPagine(f);
         auto* ed = f->findChild<QWidget*>(pagina)->findChild<TDBEdit*>(campo);
         QVERIFY(ed && ed->isEnabled());
         const QString suggerimento = ed->toolTip();

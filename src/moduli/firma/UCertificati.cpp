@@ -1,4 +1,4 @@
-#include "firma/UCertificati.h"
+#include "moduli/firma/UCertificati.h"
 
 #include "platform/EErrore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers over OpenSSL certificates shared by the key sources.
-#include "firma/TFirmatario.h"
+#include "firma/IModuloFirma.h"
 
 #include <openssl/x509.h>
 

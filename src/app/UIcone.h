@@ -1,0 +1,8 @@
+#pragma once
+// The style's standard icons, made once per process and then shared: each
+// QStyle::standardIcon call finds and decodes its pictures again, and every
+// navigator, date field and tool bar asks for the same few.
+#include <QIcon>
+#include <QStyle>
+
+QIcon IconaStandard(QStyle::StandardPixmap icona);
