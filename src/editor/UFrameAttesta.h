@@ -186,6 +186,12 @@ private:
     void CreaAzioni();
     void CollegaStampa();
     QString NomePdfProposto() const;
+    // The reference of the cover, else its client, as a file name; empty
+    // when neither gives one.
+    QString NomeDaFrontespizio() const;
+    // What "Salva" proposes for a new document: that name, else "Senza
+    // Nome", with ".DTP", in the folder the dialog starts in.
+    QString NomeDocumentoProposto() const;
     void CreaPagine();
     void CollegaRegole();
     std::unique_ptr<TDocumento> NuovoDocumento();
