@@ -29,7 +29,8 @@ TFDialogoFirma::TFDialogoFirma(QWidget* parent) : QDialog(parent), ui(std::make_
     connect(ui->btFile, &QPushButton::clicked, this, [this] { Sfoglia(false); });
     connect(ui->pulsanti, &QDialogButtonBox::accepted, this, &TFDialogoFirma::accept);
     connect(ui->pulsanti, &QDialogButtonBox::rejected, this, &TFDialogoFirma::reject);
-    ui->pulsanti->button(QDialogButtonBox::Ok)->setText(u"&Firma"_s);
+    // Enter signs; Alt+F belongs to "File di certificato".
+    ui->pulsanti->button(QDialogButtonBox::Ok)->setText(u"Firma"_s);
     ui->pulsanti->button(QDialogButtonBox::Cancel)->setText(u"&Annulla"_s);
     AggiornaSorgente();
     ui->edPin->setFocus();
