@@ -9,9 +9,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 

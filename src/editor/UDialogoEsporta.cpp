@@ -110,7 +110,8 @@ void RicordaSceltaEsporta(const TFDialogoEsporta& dialogo, const QString& docume
     TFileIni ini(FilePreferenze());
     const QString cartella = QFileInfo(dialogo.Cartella()).absoluteFilePath();
     const QString madre = QFileInfo(cartella).absolutePath();
-    const bool altrove = QDir::cleanPath(madre) != QDir::cleanPath(QFileInfo(CartellaNaturale(documento)).absoluteFilePath());
+    const bool altrove =
+        QDir::cleanPath(madre) != QDir::cleanPath(QFileInfo(CartellaNaturale(documento)).absoluteFilePath());
     // A preference only: an export goes on when it cannot be kept.
     ini.ScriviStringa(SezioneEsporta, u"Cartella"_s, cartella);
     ini.ScriviStringa(SezioneEsporta, u"Documento"_s, documento);

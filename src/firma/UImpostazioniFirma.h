@@ -7,7 +7,7 @@
 
 struct TImpostazioniFirma
 {
-    QString Metodo;            // "Carta" or "File": the last way of signing; empty before the first
+    QString Metodo; // "Carta" or "File": the last way of signing; empty before the first
     QString ModuloPkcs11;
     QString UltimoCertificato; // SHA-256 of the certificate, hex
     QString UltimoTitolare;    // for display only

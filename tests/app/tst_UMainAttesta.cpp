@@ -18,13 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTabBar>
-#include <QTest>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -318,7 +318,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(d->count(), 1);
         QCOMPARE(d->tabText(0), u"Senza Nome"_s);
-        QCOMPARE(qobject_cast<QStackedWidget*>(w->centralWidget())->currentWidget(), static_cast<QWidget*>(d));
+        QCOMPARE(qobject_cast<QStackedWidget*>(w->centralWidget())->currentWidget(),
+                 static_cast<QWidget*>(d));
         QCOMPARE(w->windowTitle(), u"Senza Nome[*] – Quarvo Attesta"_s);
         // The last tab closed: the start page again, the same key ready.
         w->ChiudiTutte();

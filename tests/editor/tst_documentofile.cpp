@@ -100,16 +100,16 @@ private slots:
         QTest::addColumn<QString>("salvato");
         QTest::newRow("dal riferimento") << u"Pratica 42/2026"_s << u"Rossi"_s << QString()
                                          << u"Pratica 42-2026.DTP"_s << u"Pratica 42-2026.DTP"_s;
-        QTest::newRow("dal committente") << QString() << u"Mario Rossi"_s << QString() << u"Mario Rossi.DTP"_s
-                                         << u"Mario Rossi.DTP"_s;
-        QTest::newRow("né l'uno né l'altro") << QString() << QString() << QString() << u"Senza Nome.DTP"_s
-                                             << u"Senza Nome.DTP"_s;
+        QTest::newRow("dal committente")
+            << QString() << u"Mario Rossi"_s << QString() << u"Mario Rossi.DTP"_s << u"Mario Rossi.DTP"_s;
+        QTest::newRow("né l'uno né l'altro")
+            << QString() << QString() << QString() << u"Senza Nome.DTP"_s << u"Senza Nome.DTP"_s;
         QTest::newRow("scritto senza estensione")
             << u"Pratica 7"_s << QString() << u"prova"_s << u"Pratica 7.DTP"_s << u"prova.DTP"_s;
-        QTest::newRow("scritto con .dtp") << QString() << QString() << u"prova.dtp"_s << u"Senza Nome.DTP"_s
-                                          << u"prova.dtp"_s;
-        QTest::newRow("scritto con .Dtp") << QString() << QString() << u"prova.Dtp"_s << u"Senza Nome.DTP"_s
-                                          << u"prova.Dtp"_s;
+        QTest::newRow("scritto con .dtp")
+            << QString() << QString() << u"prova.dtp"_s << u"Senza Nome.DTP"_s << u"prova.dtp"_s;
+        QTest::newRow("scritto con .Dtp")
+            << QString() << QString() << u"prova.Dtp"_s << u"Senza Nome.DTP"_s << u"prova.Dtp"_s;
     }
     void nomeProposto()
     {

@@ -45,8 +45,9 @@ QStringList Tagliati(QDialog& d)
     for (const QLabel* l : d.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&d) || l->text().isEmpty())
             continue;
-        const bool corta = l->wordWrap() ? l->height() < l->heightForWidth(l->width())
-                                         : l->width() < l->sizeHint().width() || l->height() < l->sizeHint().height();
+        const bool corta = l->wordWrap()
+                               ? l->height() < l->heightForWidth(l->width())
+                               : l->width() < l->sizeHint().width() || l->height() < l->sizeHint().height();
         if (corta)
             tagliati << nome(l, l->text()) + u" %1x%2"_s.arg(l->width()).arg(l->height());
     }
@@ -57,7 +58,8 @@ QStringList Tagliati(QDialog& d)
             tagliati << nome(b, Testo(b->text())) + u" %1 < %2"_s.arg(b->width()).arg(b->sizeHint().width());
     }
     for (const QGroupBox* g : d.findChildren<QGroupBox*>()) {
-        const int titolo = g->fontMetrics().horizontalAdvance(g->title()) + 2 * g->fontMetrics().averageCharWidth();
+        const int titolo =
+            g->fontMetrics().horizontalAdvance(g->title()) + 2 * g->fontMetrics().averageCharWidth();
         if (g->isVisibleTo(&d) && g->width() < titolo)
             tagliati << nome(g, g->title());
     }
@@ -71,15 +73,18 @@ QStringList Tagliati(QDialog& d)
         const QFontMetrics fmTitoli = t->horizontalHeader()->fontMetrics();
         // The room the style leaves around the text of a cell and of a title.
         const int cella = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
-        const int titolo = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t->horizontalHeader());
+        const int titolo =
+            2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t->horizontalHeader());
         for (int c = 0; c < t->columnCount(); ++c) {
             const int larghezza = t->columnWidth(c);
             if (const QTableWidgetItem* h = t->horizontalHeaderItem(c);
                 h && larghezza < fmTitoli.horizontalAdvance(h->text()) + titolo)
                 tagliati << nome(t, h->text());
             for (int r = 0; r < t->rowCount(); ++r)
-                if (const QTableWidgetItem* i = t->item(r, c); i && larghezza < fm.horizontalAdvance(i->text()) + cella)
-                    tagliati << nome(t, i->text()) + u" %1 < %2"_s.arg(larghezza).arg(fm.horizontalAdvance(i->text()) + cella);
+                if (const QTableWidgetItem* i = t->item(r, c);
+                    i && larghezza < fm.horizontalAdvance(i->text()) + cella)
+                    tagliati << nome(t, i->text()) +
+                                    u" %1 < %2"_s.arg(larghezza).arg(fm.horizontalAdvance(i->text()) + cella);
         }
         // Every column in sight, none behind a scroll bar.
         if (t->horizontalHeader()->length() > t->viewport()->width())
@@ -122,10 +127,13 @@ private slots:
         };
         for (int punti : {0, 11}) {
             const QString carattere = punti ? u" a %1 pt"_s.arg(punti) : QString();
-            QTest::newRow(qPrintable(u"opzioni di stampa"_s + carattere)) << u"dialogo-opzioni-stampa"_s << opzioni << punti;
-            QTest::newRow(qPrintable(u"esporta pratica"_s + carattere)) << u"dialogo-esporta"_s << esporta << punti;
+            QTest::newRow(qPrintable(u"opzioni di stampa"_s + carattere))
+                << u"dialogo-opzioni-stampa"_s << opzioni << punti;
+            QTest::newRow(qPrintable(u"esporta pratica"_s + carattere))
+                << u"dialogo-esporta"_s << esporta << punti;
             QTest::newRow(qPrintable(u"firma"_s + carattere)) << u"dialogo-firma"_s << firma << punti;
-            QTest::newRow(qPrintable(u"ripristino"_s + carattere)) << u"dialogo-ripristino"_s << ripristino << punti;
+            QTest::newRow(qPrintable(u"ripristino"_s + carattere))
+                << u"dialogo-ripristino"_s << ripristino << punti;
         }
     }
     void nienteTagliato()
@@ -149,7 +157,8 @@ private slots:
 
         const QString cartella = qEnvironmentVariable("ATTESTA_SCHERMATE");
         if (!cartella.isEmpty() && punti == 0) {
-            const QString scala = qEnvironmentVariable("QT_SCALE_FACTOR") == u"1.25"_s ? u"-125"_s : QString();
+            const QString scala =
+                qEnvironmentVariable("QT_SCALE_FACTOR") == u"1.25"_s ? u"-125"_s : QString();
             QVERIFY(d->grab().save(QDir(cartella).filePath(nome + scala + u".png"_s)));
         }
     }
