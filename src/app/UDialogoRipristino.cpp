@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QLocale>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +22,8 @@ TFDialogoRipristino::TFDialogoRipristino(QList<TVoceRipristino> voci, const QStr
     ui->setupUi(this);
     ui->tDocumenti->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->tDocumenti->horizontalHeader()->setStretchLastSection(true);
+    // A folder longer than the screen keeps both of its ends in sight.
+    ui->tDocumenti->setTextElideMode(Qt::ElideMiddle);
     if (messiDaParte.isEmpty()) {
         ui->lMessiDaParte->hide();
     } else {
@@ -31,6 +37,33 @@ TFDialogoRipristino::TFDialogoRipristino(QList<TVoceRipristino> voci, const QStr
     Riempi();
     if (!m_voci.isEmpty())
         ui->tDocumenti->selectRow(0);
+}
+
+void TFDialogoRipristino::showEvent(QShowEvent* evento)
+{
+    // Measured once the style has given the table its final font.
+    if (!evento->spontaneous())
+        AdattaLarghezza();
+    QDialog::showEvent(evento);
+}
+
+void TFDialogoRipristino::AdattaLarghezza()
+{
+    // Every name and folder shown whole: the dialog grows to its table, up
+    // to most of the screen.
+    QTableWidget* t = ui->tDocumenti;
+    ensurePolished();
+    t->ensurePolished();
+    t->horizontalHeader()->ensurePolished();
+    t->resizeColumnsToContents();
+    int tabella = 2 * t->frameWidth() + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int c = 0; c < t->columnCount(); ++c)
+        tabella += t->columnWidth(c);
+    const QMargins m = layout()->contentsMargins();
+    int larghezza = std::max(width(), tabella + m.left() + m.right());
+    if (const QScreen* schermo = screen())
+        larghezza = std::min(larghezza, schermo->availableGeometry().width() * 9 / 10);
+    resize(larghezza, height());
 }
 
 TFDialogoRipristino::~TFDialogoRipristino() = default;
@@ -47,7 +80,9 @@ void TFDialogoRipristino::Riempi()
         nome->setToolTip(v.Nome);
         ui->tDocumenti->setItem(r, 0, nome);
         ui->tDocumenti->setItem(r, 1, new QTableWidgetItem(italiano.toString(v.Ora, u"dd/MM/yyyy HH:mm"_s)));
-        ui->tDocumenti->setItem(r, 2, new QTableWidgetItem(senzaNome ? QString() : f.absolutePath()));
+        auto* cartella = new QTableWidgetItem(senzaNome ? QString() : f.absolutePath());
+        cartella->setToolTip(cartella->text());
+        ui->tDocumenti->setItem(r, 2, cartella);
     }
     const bool vuoto = m_voci.isEmpty();
     ui->bRipristina->setEnabled(!vuoto);

@@ -30,9 +30,13 @@ public:
     void RipristinaClick();
     void EliminaClick();
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     QList<int> Scelte() const;
     void Riempi();
+    void AdattaLarghezza();
 
     std::unique_ptr<Ui::TFDialogoRipristino> ui;
     QList<TVoceRipristino> m_voci;

@@ -161,7 +161,9 @@ void TFMainAttesta::FormDestroy()
 void TFMainAttesta::FormShow()
 {
     if (DocumentiIniziali.isEmpty()) {
-        DichiarazioniInsertPage();
+        // No document asked for: the start page, with the recent documents
+        // and a new declaration one Enter away.
+        MostraPaginaInizialeSeVuota();
         return;
     }
     const QStringList percorsi = std::exchange(DocumentiIniziali, {});

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,8 @@ QString ApriDocumentoQt(QWidget* padre)
 {
     QString cartella = CartellaRecente(u"Apri"_s);
     if (cartella.isEmpty())
+        cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(cartella).isDir())
         cartella = QDir::homePath();
     const QString scelto = QFileDialog::getOpenFileName(padre, u"Apri documento"_s, cartella,
                                                         u"Documento DTP (*.DTP *.dtp);;Tutti i file (*)"_s);
@@ -263,16 +266,21 @@ void TFMainAttesta::RipristinaFinestra()
     const QByteArray geometria = GeometriaFinestra();
     if (!geometria.isEmpty() && restoreGeometry(geometria))
         return;
-    // The first start: the window the pages were laid out for, centred, or
-    // the whole screen when that would not fit comfortably.
+    // The first start: most of the screen, centred, so that the pages show
+    // without scrolling and other windows still peek out; the whole screen
+    // when it is too small for that to be comfortable.
     QScreen* schermo = QGuiApplication::primaryScreen();
     if (!schermo)
         return;
     const QRect area = schermo->availableGeometry();
-    if (area.width() < 1280 || area.height() < 760)
+    if (area.width() < 1280 || area.height() < 760) {
         setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        move(area.center() - rect().center());
+        return;
+    }
+    QRect finestra(QPoint(), area.size() * 0.8);
+    finestra.moveCenter(area.center());
+    resize(finestra.size());
+    move(finestra.topLeft());
 }
 
 void TFMainAttesta::RicordaFinestra()

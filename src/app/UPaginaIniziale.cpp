@@ -52,11 +52,9 @@ void TPaginaIniziale::showEvent(QShowEvent* evento)
 {
     Aggiorna();
     QWidget::showEvent(evento);
-    // Enter reopens the newest document; Alt+N starts a new one.
-    if (ui->Recenti->topLevelItemCount() > 0)
-        ui->Recenti->setFocus();
-    else
-        ui->Nuova->setFocus();
+    // Enter starts a new declaration, the commonest errand; the recent
+    // documents are a Tab (or a click) away, where Enter reopens one.
+    ui->Nuova->setFocus();
 }
 
 void TPaginaIniziale::Aggiorna()

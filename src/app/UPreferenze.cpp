@@ -16,15 +16,24 @@ QString FilePreferenze()
 
 QString CartellaRecente(const QString& dialogo)
 {
-    const QString cartella = TFileIni(FilePreferenze()).LeggiStringa(u"Cartelle"_s, dialogo, QString());
-    return !cartella.isEmpty() && QFileInfo(cartella).isDir() ? cartella : QString();
+    // The folder last used by either dialog: a document just saved there is
+    // the one the user opens next. The dialog's own key is what older
+    // versions kept.
+    const TFileIni ini(FilePreferenze());
+    for (const QString& chiave : {u"Ultima"_s, dialogo}) {
+        const QString cartella = ini.LeggiStringa(u"Cartelle"_s, chiave, QString());
+        if (!cartella.isEmpty() && QFileInfo(cartella).isDir())
+            return cartella;
+    }
+    return {};
 }
 
 void SetCartellaRecente(const QString& dialogo, const QString& cartella)
 {
     TFileIni ini(FilePreferenze());
-    if (ini.LeggiStringa(u"Cartelle"_s, dialogo, QString()) != cartella)
-        ini.ScriviStringa(u"Cartelle"_s, dialogo, cartella);
+    for (const QString& chiave : {dialogo, u"Ultima"_s})
+        if (ini.LeggiStringa(u"Cartelle"_s, chiave, QString()) != cartella)
+            ini.ScriviStringa(u"Cartelle"_s, chiave, cartella);
 }
 
 QByteArray GeometriaFinestra()

@@ -10,8 +10,9 @@
 
 QString FilePreferenze();
 
-// "Apri" or "Salva": the folder the dialog was last closed in, empty when
-// none was kept or it no longer exists.
+// The folder an open or save dialog was last closed in ("Apri" or "Salva"
+// names the dialog, whose own folder is the fallback), empty when none was
+// kept or it no longer exists.
 QString CartellaRecente(const QString& dialogo);
 void SetCartellaRecente(const QString& dialogo, const QString& cartella);
 

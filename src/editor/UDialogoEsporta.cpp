@@ -1,10 +1,12 @@
 #include "editor/UDialogoEsporta.h"
 
 #include "app/UMessaggi.h"
+#include "app/UPreferenze.h"
 #include "editor/UDialogoFirma.h"
 #include "firma/TFirmatario.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
+#include "platform/TFileIni.h"
 #include "platform/UUtilita.h"
 #include "print/UEsportaPratica.h"
 #include "print/UStampa.h"
@@ -58,24 +60,82 @@ bool TFDialogoEsporta::Firma() const
     return ui->chkFirma->isChecked();
 }
 
+void TFDialogoEsporta::SetCopia(const QString& copia)
+{
+    if (ui->cbCopia->findText(copia) >= 0)
+        ui->cbCopia->setCurrentText(copia);
+}
+
+void TFDialogoEsporta::SetFirma(bool firma)
+{
+    ui->chkFirma->setChecked(firma);
+}
+
 namespace {
 
-QString CartellaProposta(const QString& documento)
+const QString SezioneEsporta = u"Esporta"_s;
+
+// Where the practice folders go unless the user keeps them elsewhere: beside
+// the document, or in the documents folder for a new one.
+QString CartellaNaturale(const QString& documento)
 {
     if (documento.isEmpty())
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(u"Pratica"_s);
-    const QFileInfo fi(documento);
-    return fi.dir().filePath(fi.completeBaseName() + u" - pratica"_s);
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documento).absolutePath();
+}
+
+// The export replaces the whole folder, so one document's folder is never
+// proposed for another: the same document goes back where it went last;
+// another one gets a folder of its own, named after it, in the place where
+// the user put the last one.
+QString CartellaProposta(const QString& documento)
+{
+    const TFileIni ini(FilePreferenze());
+    const QString ultima = ini.LeggiStringa(SezioneEsporta, u"Cartella"_s, QString());
+    if (!documento.isEmpty() && !ultima.isEmpty() &&
+        ini.LeggiStringa(SezioneEsporta, u"Documento"_s, QString()) == documento)
+        return ultima;
+    QString madre = ini.LeggiStringa(SezioneEsporta, u"CartellaMadre"_s, QString());
+    if (madre.isEmpty() || !QFileInfo(madre).isDir())
+        madre = CartellaNaturale(documento);
+    const QString nome =
+        documento.isEmpty() ? u"Pratica"_s : QFileInfo(documento).completeBaseName() + u" - pratica"_s;
+    return QDir(madre).filePath(nome);
 }
 
 } // namespace
 
+void RicordaSceltaEsporta(const TFDialogoEsporta& dialogo, const QString& documento)
+{
+    TFileIni ini(FilePreferenze());
+    const QString cartella = QFileInfo(dialogo.Cartella()).absoluteFilePath();
+    const QString madre = QFileInfo(cartella).absolutePath();
+    const bool altrove =
+        QDir::cleanPath(madre) != QDir::cleanPath(QFileInfo(CartellaNaturale(documento)).absoluteFilePath());
+    // A preference only: an export goes on when it cannot be kept.
+    ini.ScriviStringa(SezioneEsporta, u"Cartella"_s, cartella);
+    ini.ScriviStringa(SezioneEsporta, u"Documento"_s, documento);
+    ini.ScriviStringa(SezioneEsporta, u"CartellaMadre"_s, altrove ? madre : QString());
+    ini.ScriviStringa(SezioneEsporta, u"Copia"_s, dialogo.Copia());
+    ini.ScriviStringa(SezioneEsporta, u"Firma"_s, dialogo.Firma() ? u"S"_s : u"N"_s);
+}
+
+std::unique_ptr<TFDialogoEsporta> DialogoEsportaPer(const QString& documento, QWidget* padre)
+{
+    auto dialogo = std::make_unique<TFDialogoEsporta>(CartellaProposta(documento), padre);
+    const TFileIni ini(FilePreferenze());
+    dialogo->SetCopia(ini.LeggiStringa(SezioneEsporta, u"Copia"_s, u"SUAP"_s));
+    dialogo->SetFirma(ini.LeggiStringa(SezioneEsporta, u"Firma"_s, u"N"_s) == u"S"_s);
+    return dialogo;
+}
+
 bool EsportaPraticaInterattiva(TDati& dati, const QString& documento, QWidget* padre)
 {
-    TFDialogoEsporta dialogo(CartellaProposta(documento), padre);
+    const std::unique_ptr<TFDialogoEsporta> scelta = DialogoEsportaPer(documento, padre);
+    TFDialogoEsporta& dialogo = *scelta;
     if (dialogo.exec() != QDialog::Accepted)
         return false;
+    RicordaSceltaEsporta(dialogo, documento);
     TOpzioniEsportazione opzioni;
     opzioni.Cartella = dialogo.Cartella();
     opzioni.Copia = dialogo.Copia();

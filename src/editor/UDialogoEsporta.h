@@ -18,12 +18,23 @@ public:
     QString Cartella() const;
     QString Copia() const;
     bool Firma() const;
+    void SetCopia(const QString& copia); // one of the ten, else left as it is
+    void SetFirma(bool firma);
 
 private:
     std::unique_ptr<Ui::TFDialogoEsporta> ui;
 };
 
 class TDati;
+
+// The dialog of "Esporta pratica..." for the document `documento` (its path,
+// empty for a new one), with the choices of the last export: the same
+// document goes back to its folder, another one gets a folder named after it
+// where the user put the last one.
+std::unique_ptr<TFDialogoEsporta> DialogoEsportaPer(const QString& documento, QWidget* padre = nullptr);
+// Keeps the choices of an accepted dialog for the next export, in
+// "Preferenze.ini" (section "Esporta").
+void RicordaSceltaEsporta(const TFDialogoEsporta& dialogo, const QString& documento);
 
 // "Esporta pratica...": asks the choices and the key when signing, exports
 // the document and tells what was written. `documento` is the document's

@@ -15,8 +15,13 @@ using namespace Qt::StringLiterals;
 TFDialogoFirma::TFDialogoFirma(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFDialogoFirma>())
 {
     ui->setupUi(this);
+    // The way the user signed last comes back, so that signing again is
+    // only the PIN or the password.
     const TImpostazioniFirma impostazioni = TImpostazioniFirma::Leggi();
     ui->edModulo->setText(ModuloPkcs11Predefinito());
+    ui->edFile->setText(impostazioni.FileCertificato);
+    if (impostazioni.Metodo == u"File"_s)
+        ui->rbFile->setChecked(true);
     if (!impostazioni.UltimoTitolare.isEmpty())
         ui->rbCarta->setToolTip(u"Ultimo certificato usato: %1"_s.arg(impostazioni.UltimoTitolare));
     connect(ui->rbCarta, &QRadioButton::toggled, this, &TFDialogoFirma::AggiornaSorgente);
@@ -24,7 +29,8 @@ TFDialogoFirma::TFDialogoFirma(QWidget* parent) : QDialog(parent), ui(std::make_
     connect(ui->btFile, &QPushButton::clicked, this, [this] { Sfoglia(false); });
     connect(ui->pulsanti, &QDialogButtonBox::accepted, this, &TFDialogoFirma::accept);
     connect(ui->pulsanti, &QDialogButtonBox::rejected, this, &TFDialogoFirma::reject);
-    ui->pulsanti->button(QDialogButtonBox::Ok)->setText(u"&Firma"_s);
+    // Enter signs; Alt+F belongs to "File di certificato".
+    ui->pulsanti->button(QDialogButtonBox::Ok)->setText(u"Firma"_s);
     ui->pulsanti->button(QDialogButtonBox::Cancel)->setText(u"&Annulla"_s);
     AggiornaSorgente();
     ui->edPin->setFocus();
@@ -59,17 +65,21 @@ void TFDialogoFirma::accept()
     ui->edPin->clear();
     TSegreto segreto = TSegreto::DaByte(byte);
     try {
+        TImpostazioniFirma impostazioni = TImpostazioniFirma::Leggi();
         if (ui->rbCarta->isChecked()) {
-            TImpostazioniFirma impostazioni = TImpostazioniFirma::Leggi();
             m_firmatario = TFirmatario::DaPkcs11(ui->edModulo->text().trimmed(), segreto,
                                                  impostazioni.UltimoCertificato);
+            impostazioni.Metodo = u"Carta"_s;
             impostazioni.ModuloPkcs11 = ui->edModulo->text().trimmed();
             impostazioni.UltimoCertificato = m_firmatario->Certificato().Impronta;
             impostazioni.UltimoTitolare = m_firmatario->Certificato().Titolare;
-            impostazioni.Scrivi(); // a preference only: signing goes on when it cannot be kept
         } else {
-            m_firmatario = TFirmatario::DaPkcs12(ui->edFile->text().trimmed(), segreto);
+            const QString file = ui->edFile->text().trimmed();
+            m_firmatario = TFirmatario::DaPkcs12(file, segreto);
+            impostazioni.Metodo = u"File"_s;
+            impostazioni.FileCertificato = QFileInfo(file).absoluteFilePath();
         }
+        impostazioni.Scrivi(); // a preference only: signing goes on when it cannot be kept
     } catch (const EErrore& e) {
         ui->lblErrore->setText(e.Messaggio());
         ui->edPin->setFocus();

@@ -80,7 +80,8 @@ TFrameAttesta::TFrameAttesta(QWidget* parent)
     OpenDialog.Salva = false;
     SaveDialog.Salva = true;
     SaveDialog.Titolo = u"File documento Quarvo_Attesta"_s;
-    SaveDialog.Estensione = u"dtp"_s;
+    // Every older file, the README and the guide say ".DTP".
+    SaveDialog.Estensione = u"DTP"_s;
     SaveDialog.Filtro = u"Documento DTP|*.DTP|Tutti i Files|*.*"_s;
 }
 

@@ -193,6 +193,12 @@ private:
     void CreaAzioni();
     void CollegaStampa();
     QString NomePdfProposto() const;
+    // The reference of the cover, else its client, as a file name; empty
+    // when neither gives one.
+    QString NomeDaFrontespizio() const;
+    // What "Salva" proposes for a new document: that name, else "Senza
+    // Nome", with ".DTP", in the folder the dialog starts in.
+    QString NomeDocumentoProposto() const;
     void CreaPagine();
     // The catalogs of the document shown, after the window's first paint.
     void CaricaCataloghiDopo();

@@ -14,6 +14,7 @@
 #include "editor/UTabDettagliata.h"
 #include "editor/UTabSemplificata.h"
 #include "model/UDati.h"
+#include "platform/UUtilita.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -123,16 +124,24 @@ bool TFrameAttesta::FileSalvaExecute()
         Salva(NomeFile(), true);
         return true;
     }
-    SaveDialog.NomeFile.clear();
+    SaveDialog.NomeFile = NomeDocumentoProposto();
     const QString percorso = Scegli(SaveDialog);
     if (percorso.isEmpty())
         return false;
     return SalvaConNome(percorso);
 }
 
+QString TFrameAttesta::NomeDocumentoProposto() const
+{
+    QString nome = NomeDaFrontespizio();
+    if (nome.isEmpty())
+        nome = TDocumento::SenzaNome;
+    return UnisciPercorso(CartellaProposta(true), nome + u'.' + SaveDialog.Estensione);
+}
+
 bool TFrameAttesta::FileSalvaComeExecute()
 {
-    SaveDialog.NomeFile = NomeFile();
+    SaveDialog.NomeFile = m_documento->HaNome() ? NomeFile() : NomeDocumentoProposto();
     const QString percorso = Scegli(SaveDialog);
     if (percorso.isEmpty())
         return false;

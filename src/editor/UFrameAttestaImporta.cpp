@@ -45,7 +45,10 @@ void TFrameAttesta::AdvToolButton1Click()
         DomandaConferma(u"Vuoi sostituire le norme dell'impianto?"_s, TRisposta::No, this) == TRisposta::Si)
         norme.SetAsString(wizard.Norme);
     else
-        norme.SetAsString(norme.AsString() + wizard.Norme);
+        norme.SetAsString(AccodaNorme(norme.AsString(), wizard.Norme));
+    // Standards written are standards followed: the box that declares them.
+    if (!norme.AsString().trimmed().isEmpty())
+        Dati()->TAttesta.FieldByName(u"Norme"_s).SetAsBoolean(true);
 }
 
 void TFrameAttesta::ImportaMaterialiExecute()

@@ -108,14 +108,22 @@ void TFrameAttesta::FileStampaExecute()
     stampa.Esegui(copie);
 }
 
-QString TFrameAttesta::NomePdfProposto() const
+QString TFrameAttesta::NomeDaFrontespizio() const
 {
     QString nome;
-    if (Dati() && Dati()->TFrontespizio.Active() && !Dati()->TFrontespizio.IsEmpty()) {
-        nome = NomeFilePdf(Dati()->TFrontespizio.FieldByName(u"Riferimento"_s).AsString());
+    // A new document's cover is a record being inserted, not yet posted.
+    TTabella* t = Dati() ? &Dati()->TFrontespizio : nullptr;
+    if (t && t->Active() && (t->Modificabile() || !t->IsEmpty())) {
+        nome = NomeFilePdf(t->FieldByName(u"Riferimento"_s).AsString());
         if (nome.isEmpty())
-            nome = NomeFilePdf(Dati()->TFrontespizio.FieldByName(u"Committente"_s).AsString());
+            nome = NomeFilePdf(t->FieldByName(u"Committente"_s).AsString());
     }
+    return nome;
+}
+
+QString TFrameAttesta::NomePdfProposto() const
+{
+    QString nome = NomeDaFrontespizio();
     if (nome.isEmpty() && m_documento->HaNome())
         nome = NomeFilePdf(QFileInfo(NomeFile()).completeBaseName());
     if (nome.isEmpty())

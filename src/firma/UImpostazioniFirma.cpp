@@ -21,18 +21,22 @@ TImpostazioniFirma TImpostazioniFirma::Leggi()
 {
     const TFileIni ini(Percorso());
     TImpostazioniFirma i;
+    i.Metodo = ini.LeggiStringa(kSezione, u"Metodo"_s, {});
     i.ModuloPkcs11 = ini.LeggiStringa(kSezione, u"ModuloPKCS11"_s, {});
     i.UltimoCertificato = ini.LeggiStringa(kSezione, u"UltimoCertificato"_s, {});
     i.UltimoTitolare = ini.LeggiStringa(kSezione, u"UltimoTitolare"_s, {});
+    i.FileCertificato = ini.LeggiStringa(kSezione, u"FileCertificato"_s, {});
     return i;
 }
 
 bool TImpostazioniFirma::Scrivi() const
 {
     TFileIni ini(Percorso());
-    return ini.ScriviStringa(kSezione, u"ModuloPKCS11"_s, ModuloPkcs11) &&
+    return ini.ScriviStringa(kSezione, u"Metodo"_s, Metodo) &&
+           ini.ScriviStringa(kSezione, u"ModuloPKCS11"_s, ModuloPkcs11) &&
            ini.ScriviStringa(kSezione, u"UltimoCertificato"_s, UltimoCertificato) &&
-           ini.ScriviStringa(kSezione, u"UltimoTitolare"_s, UltimoTitolare);
+           ini.ScriviStringa(kSezione, u"UltimoTitolare"_s, UltimoTitolare) &&
+           ini.ScriviStringa(kSezione, u"FileCertificato"_s, FileCertificato);
 }
 
 QString ModuloPkcs11Predefinito()

@@ -65,11 +65,23 @@ QVector<TRigaNorme> Q2(TTabella& norme, const QString& pUso, const QString& pTip
 
 QString NormeDellaRiga(const TRigaNorme& riga)
 {
-    QString testo;
-    for (const QString& n : riga.norme) {
-        const QString pulita = n.trimmed();
-        if (!pulita.isEmpty())
-            testo += pulita + u';';
-    }
-    return testo;
+    QStringList norme;
+    for (const QString& n : riga.norme)
+        if (const QString pulita = n.trimmed(); !pulita.isEmpty())
+            norme << pulita;
+    return norme.join(u"; "_s);
+}
+
+QString AccodaNorme(const QString& vecchie, const QString& nuove)
+{
+    if (nuove.isEmpty())
+        return vecchie;
+    if (vecchie.trimmed().isEmpty())
+        return vecchie + nuove;
+    QString testo = vecchie;
+    while (!testo.isEmpty() && testo.back().isSpace())
+        testo.chop(1);
+    if (testo.endsWith(u';'))
+        testo.chop(1);
+    return testo + u"; "_s + nuove;
 }

@@ -20,5 +20,9 @@ QStringList Q1(TTabella& norme, const QString& pUso);
 // Q2: the rows whose use is `pUso` and kind is `pTipo`, in catalog order.
 QVector<TRigaNorme> Q2(TTabella& norme, const QString& pUso, const QString& pTipo);
 
-// The non-empty standards of a row, trimmed, each followed by ";".
+// The non-empty standards of a row, trimmed, separated by "; ".
 QString NormeDellaRiga(const TRigaNorme& riga);
+// `nuove` added after the standards already written, `vecchie`: one "; "
+// between them (a ";" that ends `vecchie` is not doubled); blanks alone are
+// kept as they are, and nothing new leaves `vecchie` unchanged.
+QString AccodaNorme(const QString& vecchie, const QString& nuove);

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardItemModel>
@@ -57,8 +58,10 @@ TFWizardNorme::TFWizardNorme(QWidget* parent)
     for (QTableView* g : {ui->DBGrid1, ui->DBGrid2})
         g->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
 
-    connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    connect(ui->DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2DblClick(); });
+    // A double click anywhere on a grid, below its rows too, acts on the
+    // current row (the first when none was chosen).
+    for (QTableView* g : {ui->DBGrid1, ui->DBGrid2})
+        g->viewport()->installEventFilter(this);
     connect(ui->bAvanti, &QPushButton::clicked, this, [this] { bAvantiClick(); });
     connect(ui->bIndietro, &QPushButton::clicked, this, [this] { bIndietroClick(); });
     connect(ui->bFine, &QPushButton::clicked, this, [this] { bFineClick(); });
@@ -69,6 +72,22 @@ TFWizardNorme::TFWizardNorme(QWidget* parent)
 }
 
 TFWizardNorme::~TFWizardNorme() = default;
+
+bool TFWizardNorme::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        if (oggetto == ui->DBGrid1->viewport()) {
+            DBGrid1DblClick();
+            return true;
+        }
+        if (oggetto == ui->DBGrid2->viewport()) {
+            DBGrid2DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
 
 void TFWizardNorme::FormCreate()
 {

@@ -67,7 +67,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(FileIstanzaProva()).path()));
         TIstanzaProva a;
         const QString mostrata = a.Attendi(u"mostrata"_s);
-        QVERIFY2(mostrata.contains(u"schede=1"_s), qPrintable(mostrata));
+        // No document asked for: the start page, no tab.
+        QVERIFY2(mostrata.contains(u"schede=0"_s), qPrintable(mostrata));
         const qint64 handle = HandleDa(mostrata);
         QVERIFY(handle > 0);
         const QString istanza = LeggiIni(u"Istanza"_s);

@@ -84,7 +84,7 @@ private slots:
     {
         QTemporaryDir dir;
         TProcessoProva primo(QStringLiteral(AVVIO_EDITOR));
-        QVERIFY(primo.Attendi(u"mostrata"_s).contains(u"schede=1"_s));
+        QVERIFY(primo.Attendi(u"mostrata"_s).contains(u"schede=0"_s)); // the start page
         const QString a = CopiaEsempio(dir, u"Uno.DTP"_s);
         const QString b = CopiaEsempio(dir, u"Due.DTP"_s);
 
@@ -101,7 +101,6 @@ private slots:
 
         const QString fronte = primo.Attendi(u"primopiano"_s);
         QVERIFY2(fronte.contains(u"schede=2"_s), qPrintable(primo.Righe().join(u'\n')));
-        // The untouched new document gave its tab to the first one.
         QCOMPARE(primo.Attendi(u"scheda 0"_s), u"scheda 0 modificato=0 sola=0 nome="_s + a);
         QCOMPARE(primo.Attendi(u"scheda 1"_s), u"scheda 1 modificato=0 sola=0 nome="_s + b);
         primo.Comando("esci");
@@ -118,8 +117,7 @@ private slots:
         // The running instance says it, as its own open does.
         QCOMPARE(primo.Attendi(u"errore="_s), u"errore=Il file /non/esiste/Nulla.DTP non esiste."_s);
         const QString fronte = primo.Attendi(u"primopiano"_s);
-        QVERIFY2(fronte.contains(u"schede=1"_s), qPrintable(fronte));
-        QCOMPARE(primo.Attendi(u"scheda 0"_s), u"scheda 0 modificato=0 sola=0 nome=Senza Nome"_s);
+        QVERIFY2(fronte.contains(u"schede=0"_s), qPrintable(fronte)); // still the start page
     }
 
     // With no argument a second start only brings the first to the front.
@@ -131,7 +129,7 @@ private slots:
         QCOMPARE(secondo.Fine(), 0);
         QVERIFY(secondo.Righe().isEmpty());
         const QString fronte = primo.Attendi(u"primopiano"_s);
-        QVERIFY2(fronte.contains(u"schede=1"_s), qPrintable(fronte));
+        QVERIFY2(fronte.contains(u"schede=0"_s), qPrintable(fronte));
     }
 };
 

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(dialogo, u"dialogo righe=1 nomi=%1 messi="_s.arg(modificato));
         QCOMPARE(p.Chiedi("ripristina 0", u"ripristinato"_s), u"ripristinato"_s);
         const QStringList stato = p.Stato();
-        // The untouched new tab took the recovered document.
+        // The recovered document in a tab of its own, beside no other.
         QVERIFY2(stato.first().contains(u"schede=1"_s), qPrintable(stato.join(u'\n')));
         QCOMPARE(stato[1], u"scheda 0 modificato=1 sola=0 nome="_s + modificato);
         QCOMPARE(p.Chiedi("leggi Committente", u"campo "_s), letto);
@@ -122,8 +122,9 @@ private slots:
                      .arg(doc));
         QVERIFY(!p.Attendi(u"eliminato"_s).isEmpty());
         QCOMPARE(Copie().size(), 0);
+        // Nothing restored: the start page, no tab.
         const QStringList stato = p.Stato();
-        QCOMPARE(stato[1], u"scheda 0 modificato=0 sola=0 nome=Senza Nome"_s);
+        QVERIFY2(stato.size() == 1 && stato[0].contains(u"schede=0"_s), qPrintable(stato.join(u'\n')));
     }
 
     // Closing a modified tab without saving takes its copy away too.

@@ -14,14 +14,17 @@
 #include "platform/UFinestre.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -59,11 +62,18 @@ TFrameProva* Frame(QTabWidget* pager, int i)
     return qobject_cast<TFrameProva*>(TFMainAttesta::FindFrame(pager, i));
 }
 
+std::unique_ptr<TFMainAttesta> FinestraNonMostrata()
+{
+    return std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
+}
+
+// The program started with no document, and Enter pressed on its start
+// page: one new document.
 std::unique_ptr<TFMainAttesta> NuovaFinestra()
 {
-    auto w =
-        std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
+    auto w = FinestraNonMostrata();
     w->show();
+    QTest::keyClick(w->PaginaIniziale()->findChild<QPushButton*>(u"Nuova"_s), Qt::Key_Return);
     return w;
 }
 
@@ -283,6 +293,40 @@ private slots:
         w->ChiudiTutte();
     }
 
+    // Started with no document: the start page, "Nuova dichiarazione"
+    // focused even beside recent documents, and Enter makes one.
+    void paginaInizialeAllAvvio()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(u"A.DTP"_s);
+        {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto w = FinestraNonMostrata();
+        w->Recenti().Aggiungi(a);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TDichiarazioni* d = w->Dichiarazioni();
+        QCOMPARE(d->count(), 0);
+        QCOMPARE(qobject_cast<QStackedWidget*>(w->centralWidget())->currentWidget(),
+                 static_cast<QWidget*>(w->PaginaIniziale()));
+        QCOMPARE(w->windowTitle(), u"Quarvo Attesta"_s);
+        QCOMPARE(w->PaginaIniziale()->Mostrati(), QStringList{QFileInfo(a).absoluteFilePath()});
+        auto* nuova = w->PaginaIniziale()->findChild<QPushButton*>(u"Nuova"_s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(nuova));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(d->tabText(0), u"Senza Nome"_s);
+        QCOMPARE(qobject_cast<QStackedWidget*>(w->centralWidget())->currentWidget(),
+                 static_cast<QWidget*>(d));
+        QCOMPARE(w->windowTitle(), u"Senza Nome[*] – Quarvo Attesta"_s);
+        // The last tab closed: the start page again, the same key ready.
+        w->ChiudiTutte();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(nuova));
+        w->Recenti().Rimuovi(a);
+    }
+
     void paginaIniziale()
     {
         QTemporaryDir dir;
@@ -396,7 +440,23 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_F1);
         QTRY_VERIFY(GuidaAperta());
         QVERIFY(GuidaAperta()->toPlainText().contains(u"Quarvo Attesta"_s));
+        // Its pictures, screenshots of the whole window, fit a narrow window.
+        GuidaAperta()->window()->resize(520, 600);
+        QTest::qWait(50);
+        int immagini = 0;
+        const qreal spazio = GuidaAperta()->viewport()->width();
+        for (QTextBlock b = GuidaAperta()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    ++immagini;
+                    const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    QVERIFY2(f.width() > 0 && f.width() <= spazio, qPrintable(f.name()));
+                }
+        QVERIFY(immagini >= 5);
+        QVERIFY(GuidaAperta()->horizontalScrollBar()->maximum() == 0);
         GuidaAperta()->window()->close();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         // Ctrl+Q asks the exit question.
         TRisposte r;
         r.risposte << TRisposta::No;

@@ -36,10 +36,12 @@ struct TRegistro
     ~TRegistro() { ImpostaRisponditore({}); }
 };
 
+// Started with no document, then "Nuova dichiarazione": one untouched tab.
 std::unique_ptr<TFMainAttesta> FinestraProva()
 {
     auto w = std::make_unique<TFMainAttesta>([](QWidget* p) -> TFrameDocumento* { return new TFrameProva(p); });
     w->show();
+    w->DichiarazioniInsertPage();
     return w;
 }
 
@@ -222,6 +224,7 @@ private slots:
             return f;
         });
         w->show();
+        w->DichiarazioniInsertPage(); // "Nuova dichiarazione" on the start page
         TDichiarazioni* d = w->Dichiarazioni();
         TRegistro reg;
         QVERIFY(w->ApriDocumento(n.file));

@@ -90,6 +90,7 @@ private slots:
         QFETCH(QString, messaggio);
         TFMainAttesta w([](QWidget* pagina) -> TFrameDocumento* { return new TFrameAttesta(pagina); });
         w.show();
+        w.DichiarazioniInsertPage(); // "Nuova dichiarazione" on the start page
         QTabWidget* schede = w.Dichiarazioni();
         auto* mio = qobject_cast<TFrameAttesta*>(TFMainAttesta::FindFrame(schede, 0));
         QTest::keyClicks(mio->PageFrontespizio->ui.edCommittente, u"Rossi"_s);

@@ -48,6 +48,7 @@ class TestChiusura : public QObject
             return f;
         });
         w->show();
+        w->DichiarazioniInsertPage(); // "Nuova dichiarazione" on the start page
         return w;
     }
     static TFrameAttesta* Frame(TFMainAttesta& w, int i)

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -45,6 +46,7 @@ private slots:
     void passwordErrataPoiGiusta();
     void cartaRicordata();
     void dialogoEsporta();
+    void sceltaEsportaRicordata();
 };
 
 void TestDialogoFirma::initTestCase()
@@ -81,8 +83,23 @@ void TestDialogoFirma::passwordErrataPoiGiusta()
     const auto f = d.PrendiFirmatario();
     QVERIFY(f);
     QCOMPARE(f->Certificato().Titolare, u"Mario Rossi"_s);
-    // A file key leaves the card settings alone.
-    QVERIFY(!QFile::exists(TImpostazioniFirma::Percorso()));
+
+    // Signing again, after a restart too: the file comes back, only the
+    // password is asked again, and it was never written.
+    {
+        QFile ini(TImpostazioniFirma::Percorso());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray testo = ini.readAll();
+        QVERIFY(!testo.contains("segreta") && !testo.contains("sbagliata"));
+    }
+    TFDialogoFirma di_nuovo;
+    QVERIFY(Campo<QRadioButton>(di_nuovo, "rbFile")->isChecked());
+    QCOMPARE(Campo<QLineEdit>(di_nuovo, "edFile")->text(), p12);
+    QVERIFY(Campo<QLineEdit>(di_nuovo, "edFile")->isEnabled());
+    QVERIFY(Campo<QLineEdit>(di_nuovo, "edPin")->text().isEmpty());
+    Campo<QLineEdit>(di_nuovo, "edPin")->setText(u"segreta"_s);
+    di_nuovo.accept();
+    QCOMPARE(di_nuovo.result(), int(QDialog::Accepted));
 }
 
 void TestDialogoFirma::cartaRicordata()
@@ -90,7 +107,7 @@ void TestDialogoFirma::cartaRicordata()
     CreaTokenProva(m_dir.path(), u"carta"_s, {{nr.x, kNr.k, "01"}, {ds.x, kDs.k, "02"}});
     {
         TFDialogoFirma d;
-        QVERIFY(Campo<QRadioButton>(d, "rbCarta")->isChecked());
+        Campo<QRadioButton>(d, "rbCarta")->setChecked(true);
         Campo<QLineEdit>(d, "edModulo")->setText(ModuloSoftHsm());
         Campo<QLineEdit>(d, "edPin")->setText(u"123456"_s);
         d.accept();
@@ -110,6 +127,7 @@ void TestDialogoFirma::cartaRicordata()
     impostazioni.UltimoCertificato = ImprontaProva(ds.x);
     QVERIFY(impostazioni.Scrivi());
     TFDialogoFirma d;
+    QVERIFY(Campo<QRadioButton>(d, "rbCarta")->isChecked()); // the way signed last
     QCOMPARE(Campo<QLineEdit>(d, "edModulo")->text(), ModuloSoftHsm());
     Campo<QLineEdit>(d, "edPin")->setText(u"123456"_s);
     d.accept();
@@ -129,6 +147,38 @@ void TestDialogoFirma::dialogoEsporta()
     Campo<QCheckBox>(d, "chkFirma")->setChecked(true);
     QVERIFY(d.Firma());
     Salva(d, u"esporta-pratica"_s);
+}
+
+// The folder, the copy and the signature box of the last export come back;
+// a folder is never proposed for another document, whose export would
+// replace it.
+void TestDialogoFirma::sceltaEsportaRicordata()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"sotto"_s) && QDir(dir.path()).mkpath(u"Consegne"_s));
+    const QString a = dir.filePath(u"A.DTP"_s), b = dir.filePath(u"sotto/B.DTP"_s);
+    {
+        const auto d = DialogoEsportaPer(a);
+        QCOMPARE(d->Cartella(), dir.filePath(u"A - pratica"_s));
+        QCOMPARE(d->Copia(), u"SUAP"_s);
+        QVERIFY(!d->Firma());
+        Campo<QLineEdit>(*d, "edCartella")->setText(dir.filePath(u"Consegne/Rossi"_s));
+        Campo<QComboBox>(*d, "cbCopia")->setCurrentText(u"Comune"_s);
+        Campo<QCheckBox>(*d, "chkFirma")->setChecked(true);
+        RicordaSceltaEsporta(*d, a);
+    }
+    const auto dopo = DialogoEsportaPer(a); // as after a restart: read from the file
+    QCOMPARE(dopo->Cartella(), dir.filePath(u"Consegne/Rossi"_s));
+    QCOMPARE(dopo->Copia(), u"Comune"_s);
+    QVERIFY(dopo->Firma());
+    const auto altro = DialogoEsportaPer(b);
+    QCOMPARE(altro->Cartella(), dir.filePath(u"Consegne/B - pratica"_s));
+    QCOMPARE(altro->Copia(), u"Comune"_s);
+    // Back beside the document: the next one goes beside its own.
+    Campo<QLineEdit>(*altro, "edCartella")->setText(dir.filePath(u"sotto/B - pratica"_s));
+    RicordaSceltaEsporta(*altro, b);
+    QCOMPARE(DialogoEsportaPer(a)->Cartella(), dir.filePath(u"A - pratica"_s));
+    QCOMPARE(DialogoEsportaPer(b)->Cartella(), dir.filePath(u"sotto/B - pratica"_s));
 }
 
 QTEST_MAIN(TestDialogoFirma)

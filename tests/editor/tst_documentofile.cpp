@@ -1,5 +1,6 @@
 // Save, save as and open from the frame, with the dialogs answered here.
 #include "UProvaFrame.h"
+#include "app/UPreferenze.h"
 #include "docfile/TDocumento.h"
 #include "editor/TDBCheckBox.h"
 #include "editor/TDBEdit.h"
@@ -62,10 +63,10 @@ private slots:
         QCOMPARE(dialoghi.size(), 1);
         QVERIFY(dialoghi[0].Salva);
         QCOMPARE(dialoghi[0].Titolo, u"File documento Quarvo_Attesta"_s);
-        QCOMPARE(dialoghi[0].Estensione, u"dtp"_s);
+        QCOMPARE(dialoghi[0].Estensione, u"DTP"_s);
         QCOMPARE(dialoghi[0].Filtro, u"Documento DTP|*.DTP|Tutti i Files|*.*"_s);
-        QVERIFY(dialoghi[0].NomeFile.isEmpty());
-        const QString file = Percorso(u"prova.dtp"_s);
+        QCOMPARE(QFileInfo(dialoghi[0].NomeFile).fileName(), u"Rossi.DTP"_s);
+        const QString file = Percorso(u"prova.DTP"_s);
         QVERIFY(QFile::exists(file));
         QCOMPARE(p.f->NomeFile(), file);
         QCOMPARE(nomi.last(), file);
@@ -86,6 +87,67 @@ private slots:
         QCOMPARE(dialoghi.last().NomeFile, file);
         QCOMPARE(p.f->NomeFile(), file);
         QVERIFY(reg->errori.isEmpty());
+    }
+
+    // "Salva" of a new document proposes a name from the cover, in the
+    // folder last used; what the user types keeps its own extension.
+    void nomeProposto_data()
+    {
+        QTest::addColumn<QString>("riferimento");
+        QTest::addColumn<QString>("committente");
+        QTest::addColumn<QString>("scritto"); // empty: the proposal is taken
+        QTest::addColumn<QString>("proposto");
+        QTest::addColumn<QString>("salvato");
+        QTest::newRow("dal riferimento") << u"Pratica 42/2026"_s << u"Rossi"_s << QString()
+                                         << u"Pratica 42-2026.DTP"_s << u"Pratica 42-2026.DTP"_s;
+        QTest::newRow("dal committente")
+            << QString() << u"Mario Rossi"_s << QString() << u"Mario Rossi.DTP"_s << u"Mario Rossi.DTP"_s;
+        QTest::newRow("né l'uno né l'altro")
+            << QString() << QString() << QString() << u"Senza Nome.DTP"_s << u"Senza Nome.DTP"_s;
+        QTest::newRow("scritto senza estensione")
+            << u"Pratica 7"_s << QString() << u"prova"_s << u"Pratica 7.DTP"_s << u"prova.DTP"_s;
+        QTest::newRow("scritto con .dtp")
+            << QString() << QString() << u"prova.dtp"_s << u"Senza Nome.DTP"_s << u"prova.dtp"_s;
+        QTest::newRow("scritto con .Dtp")
+            << QString() << QString() << u"prova.Dtp"_s << u"Senza Nome.DTP"_s << u"prova.Dtp"_s;
+    }
+    void nomeProposto()
+    {
+        QFETCH(QString, riferimento);
+        QFETCH(QString, committente);
+        QFETCH(QString, scritto);
+        QFETCH(QString, proposto);
+        QFETCH(QString, salvato);
+        // The folder of the last open of this user, kept between runs, is
+        // where a new document is proposed.
+        QVERIFY(QDir(cartella->path()).mkdir(u"ultima"_s));
+        const QString ultima = cartella->filePath(u"ultima"_s);
+        SetCartellaRecente(u"Apri"_s, ultima);
+        TProvaFrame p;
+        p.f->SetSceltaFile([&](const TImpostazioniDialogo& d, QWidget*) {
+            dialoghi << d;
+            return scritto.isEmpty() ? d.NomeFile : Percorso(scritto);
+        });
+        QTest::keyClicks(p.f->PageFrontespizio->ui.edRiferimento, riferimento);
+        QTest::keyClicks(p.f->PageFrontespizio->ui.edCommittente, committente);
+        if (riferimento.isEmpty() && committente.isEmpty())
+            QTest::keyClicks(p.f->PageFrontespizio->ui.edOggetto, u"Impianto"_s);
+        QVERIFY(p.f->FileSalvaExecute());
+        QCOMPARE(dialoghi.size(), 1);
+        QCOMPARE(dialoghi[0].NomeFile, QDir(ultima).filePath(proposto));
+        const QString file = scritto.isEmpty() ? QDir(ultima).filePath(salvato) : Percorso(salvato);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(p.f->NomeFile(), file);
+
+        // The next open, in another tab, starts where this one saved; so
+        // does the save of a new document there, "Salva come" included.
+        TProvaFrame q;
+        Rispondi(q.f);
+        QVERIFY(!q.f->FileApriExecute());
+        QCOMPARE(dialoghi.last().Cartella, QFileInfo(file).absolutePath());
+        QTest::keyClicks(q.f->PageFrontespizio->ui.edCommittente, u"Bianchi"_s);
+        QVERIFY(!q.f->FileSalvaComeExecute());
+        QCOMPARE(dialoghi.last().NomeFile, QDir(QFileInfo(file).absolutePath()).filePath(u"Bianchi.DTP"_s));
     }
 
     void annullaEAltraEstensione()

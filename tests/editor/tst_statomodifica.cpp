@@ -146,6 +146,7 @@ private slots:
             }
         } chiudi{w};
         w.show();
+        w.DichiarazioniInsertPage(); // "Nuova dichiarazione" on the start page
         QTabWidget* schede = w.Dichiarazioni();
         QCOMPARE(schede->count(), 1);
         auto* f = qobject_cast<TFrameAttesta*>(TFMainAttesta::FindFrame(schede, 0));

@@ -161,7 +161,10 @@ private slots:
             Fine(w, 0);
         }));
         // Only columns D and G hold standards in that row.
-        QCOMPARE(DescrNorme(p).AsString(), u"CEI 64-8;CEI 0-21;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 64-8; CEI 0-21"_s);
+        // The box that declares the standards followed is ticked with them.
+        QVERIFY(p.d().TAttesta.FieldByName(u"Norme"_s).AsBoolean());
+        QVERIFY(p.f->PageDichiarazioneDiConformita->ui.cbNorme->isChecked());
         QVERIFY(domande.isEmpty());
         QCOMPARE(p.d().TAttesta.State(), stato); // nothing posted
         QVERIFY(!p.d().Modificato());
@@ -172,8 +175,8 @@ private slots:
     {
         QTest::addColumn<int>("riga");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("tredici norme") << 1 << u"A;B;C;D;E;F;G;H;I;J;K;L;M;"_s;
-        QTest::newRow("solo spazi e P") << 2 << u"CEI 64-8/7;"_s;
+        QTest::newRow("tredici norme") << 1 << u"A; B; C; D; E; F; G; H; I; J; K; L; M"_s;
+        QTest::newRow("solo spazi e P") << 2 << u"CEI 64-8/7"_s;
     }
     void colonneDaDaP()
     {
@@ -199,12 +202,12 @@ private slots:
         };
         QVERIFY(Wizard(p, scegli)); // No: appended right after the old text
         QCOMPARE(domande, QStringList{u"Vuoi sostituire le norme dell'impianto?"_s});
-        QCOMPARE(DescrNorme(p).AsString(), u"CEI 11-27;CEI 64-8;CEI 0-21;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 11-27; CEI 64-8; CEI 0-21"_s);
         QVERIFY(Wizard(p, scegli)); // the same row again repeats it
-        QCOMPARE(DescrNorme(p).AsString(), u"CEI 11-27;CEI 64-8;CEI 0-21;CEI 64-8;CEI 0-21;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 11-27; CEI 64-8; CEI 0-21; CEI 64-8; CEI 0-21"_s);
         risposte << TRisposta::Si;
         QVERIFY(Wizard(p, scegli));
-        QCOMPARE(DescrNorme(p).AsString(), u"CEI 64-8;CEI 0-21;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 64-8; CEI 0-21"_s);
         QCOMPARE(domande.size(), 3);
     }
 
@@ -218,7 +221,7 @@ private slots:
             Fine(w, 0);
         }));
         QVERIFY(domande.isEmpty());
-        QCOMPARE(DescrNorme(p).AsString(), u"   CEI 64-8;CEI 0-21;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"   CEI 64-8; CEI 0-21"_s);
     }
 
     void annullare_data()
@@ -271,6 +274,8 @@ private slots:
         }));
         QCOMPARE(domande.size(), 1);
         QCOMPARE(DescrNorme(p).AsString(), QString());
+        // No standard written, nothing declared.
+        QVERIFY(!p.d().TAttesta.FieldByName(u"Norme"_s).AsBoolean());
     }
 
     void ultimoUsoVince()
@@ -303,7 +308,47 @@ private slots:
             clic(Griglia(w, 2), 0);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }));
-        QCOMPARE(DescrNorme(p).AsString(), u"CEI 82-25;"_s);
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 82-25"_s);
+    }
+
+    // Below the last row is the grid too: the double click acts on the
+    // current row, the first when none was chosen.
+    void doppioClicSottoLeRighe()
+    {
+        TProvaFrame p;
+        Prepara(p, u"Civile"_s);
+        QVERIFY(Wizard(p, [](TFWizardNorme* w) {
+            auto sotto = [](QTableView* g) {
+                const QPoint punto(g->viewport()->width() / 2, g->viewport()->height() - 4);
+                QVERIFY(!g->indexAt(punto).isValid());
+                QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+            };
+            Scegli(Griglia(w, 1), 1);
+            sotto(Griglia(w, 1));
+            QCOMPARE(Pagina(w), 1);
+            QCOMPARE(w->Tipo, u"Impianto FV"_s);
+            sotto(Griglia(w, 2));
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }));
+        QCOMPARE(DescrNorme(p).AsString(), u"CEI 82-25"_s);
+    }
+
+    void accodaNorme_data()
+    {
+        QTest::addColumn<QString>("vecchie");
+        QTest::addColumn<QString>("nuove");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("vuoto") << QString() << u"CEI 64-8"_s << u"CEI 64-8"_s;
+        QTest::newRow("dopo un testo") << u"CEI 11-27"_s << u"CEI 64-8"_s << u"CEI 11-27; CEI 64-8"_s;
+        QTest::newRow("dopo un vecchio ';'") << u"CEI 11-27; "_s << u"CEI 64-8"_s << u"CEI 11-27; CEI 64-8"_s;
+        QTest::newRow("nulla di nuovo") << u"CEI 11-27;"_s << QString() << u"CEI 11-27;"_s;
+    }
+    void accodaNorme()
+    {
+        QFETCH(QString, vecchie);
+        QFETCH(QString, nuove);
+        QFETCH(QString, atteso);
+        QCOMPARE(AccodaNorme(vecchie, nuove), atteso);
     }
 };
 

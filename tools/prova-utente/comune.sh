@@ -67,7 +67,9 @@ tasto() { xdotool key "$@"; sleep 0.2; }
 foto() { sleep 0.5; import -window root "$foto/$1.png"; nota "foto $1.png"; }
 
 # Starts the program and waits for its main window (W), sized so that the
-# page area is the 1045 x 580 the positions were taken on.
+# page area is the 1045 x 580 the positions were taken on. Started with no
+# document the program shows its start page: Enter there makes the new
+# document the trials begin with, as a user does.
 prova_avvia() {
     "$bin/QuarvoAttesta" "$@" >>"$registro" 2>&1 &
     pid_app=$!
@@ -75,5 +77,15 @@ prova_avvia() {
     [ -n "$W" ] || guasto "la finestra del programma non compare"
     xdotool windowsize "$W" 1045 $((580 + DY + 22))
     xdotool windowactivate --sync "$W"
+    sleep 0.5
+    [ $# -gt 0 ] || prova_nuovo_documento
+}
+
+# Enter on the start page: a new declaration, "Senza Nome".
+prova_nuovo_documento() {
+    [ -n "$(attendi "Quarvo Attesta" 10)" ] || guasto "la pagina iniziale non compare"
+    xdotool windowactivate --sync "$W"
+    tasto Return
+    [ -n "$(attendi "Senza Nome.*Quarvo Attesta" 10)" ] || guasto "Invio sulla pagina iniziale non apre un documento"
     sleep 0.5
 }

@@ -46,6 +46,7 @@ salva_come() { # the first Ctrl+S of a new document asks for its name
     D=$(attendi "File documento Quarvo_Attesta" 10) || true
     [ -n "$D" ] || guasto "il dialogo di salvataggio non compare"
     sleep 0.5
+    tasto ctrl+a # in place of the proposed name
     scrivi "$1"
     tasto Return
     sleep 1.5
@@ -84,7 +85,7 @@ sleep 1.5
 foto 5-griglia-dopo-importazione
 
 salva_come "$HOME/Importa"
-file=$HOME/Importa.dtp
+file=$HOME/Importa.DTP
 [ -f "$file" ] || guasto "il documento non è stato salvato"
 "$bin/attesta-cli" dump "$file" >"$foto/Importa.json" || guasto "attesta-cli dump non riesce"
 

@@ -106,10 +106,11 @@ tasto ctrl+s
 D=$(attendi "File documento Quarvo_Attesta") || true
 [ -n "$D" ] || guasto "il dialogo di salvataggio non compare"
 sleep 0.5
+tasto ctrl+a # in place of the proposed name
 scrivi "$HOME/Materiali"
 tasto Return
 sleep 1.5
-file="$HOME/Materiali.dtp"
+file="$HOME/Materiali.DTP"
 [ -f "$file" ] || guasto "il file non è stato salvato"
 nota "salvato con Ctrl+S"
 foto 6-salvato

@@ -75,6 +75,8 @@ W=$(attendi ".*Quarvo Attesta") || true
 [ -n "$W" ] || guasto "la finestra del programma non compare"
 xdotool windowactivate --sync "$W"
 sleep 0.5
+xdotool key Return # "Nuova dichiarazione" on the start page
+sleep 1
 
 nota "frontespizio da Quarvo"
 richiesta
@@ -129,10 +131,11 @@ nota "salvataggio"
 clic 110 47
 [ -n "$(attendi "File documento Quarvo_Attesta" 10)" ] || guasto "il dialogo di salvataggio non compare"
 sleep 0.5
+xdotool key ctrl+a # in place of the proposed name
 xdotool type --delay 15 "Condominio"
 xdotool key Return
 sleep 1.5
-file=$HOME/Condominio.dtp
+file=$HOME/Condominio.DTP
 [ -f "$file" ] || guasto "il documento non è stato salvato"
 "$bin/attesta-cli" dump "$file" >"$foto/Condominio.json"
 esito=0

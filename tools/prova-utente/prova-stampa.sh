@@ -99,6 +99,8 @@ W=$(attendi "Quarvo Attesta\$") || true
 [ -n "$W" ] || guasto "la finestra del programma non compare"
 xdotool windowactivate --sync "$W"
 sleep 0.5
+tasto Return # "Nuova dichiarazione" on the start page
+sleep 1
 
 # Cover page and declaration, as in prova.sh.
 clic 558 84 # "(Riferimento)"

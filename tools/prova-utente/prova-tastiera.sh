@@ -59,10 +59,11 @@ tasto ctrl+s
 D=$(attendi "File documento Quarvo_Attesta") || true
 [ -n "$D" ] || guasto "il dialogo di salvataggio non compare"
 sleep 0.5
+tasto ctrl+a # in place of the proposed name
 scrivi "$HOME/Villetta Verdi"
 tasto Return
 sleep 1.5
-file="$HOME/Villetta Verdi.dtp"
+file="$HOME/Villetta Verdi.DTP"
 [ -f "$file" ] || guasto "il file non è stato salvato"
 nota "salvato con Ctrl+S"
 
@@ -87,8 +88,9 @@ tasto ctrl+w
 sleep 1
 foto 4-pagina-iniziale
 xdotool search --onlyvisible --name "^Quarvo Attesta\$" >/dev/null || guasto "senza schede il titolo non è «Quarvo Attesta»"
-tasto Return # the newest document in the recent list
-W2=$(attendi "Villetta Verdi.dtp – Quarvo Attesta") || true
+tasto Tab Tab # from "Nuova dichiarazione" past "Apri..." to the recent list
+tasto Return # the newest document
+W2=$(attendi "Villetta Verdi.DTP – Quarvo Attesta") || true
 [ -n "$W2" ] || guasto "il documento non si riapre dalla pagina iniziale"
 foto 5-riaperto
 tasto ctrl+q

@@ -82,6 +82,7 @@ nel_dialogo() {
     D=$(attendi "File documento Quarvo_Attesta") || true
     [ -n "$D" ] || guasto "il dialogo dei file non compare"
     sleep 0.5
+    tasto ctrl+a # in place of a proposed name
     scrivi "$1"
     tasto Return
     sleep 1.5
@@ -124,7 +125,7 @@ foto 2-conformita-compilata
 
 clic 110 47 # "Salva"
 nel_dialogo "Impianto Rossi" # no folder: the dialog's own, the user's home
-file=$HOME/"Impianto Rossi.dtp"
+file=$HOME/"Impianto Rossi.DTP"
 [ -f "$file" ] || guasto "il file non è stato salvato in $HOME"
 nota "salvato $file"
 esci
@@ -140,7 +141,7 @@ in_fondo
 foto 4-conformita-riaperta
 clic 205 47 # "Salva come"
 nel_dialogo "$HOME/Impianto Rossi copia"
-copia=$HOME/"Impianto Rossi copia.dtp"
+copia=$HOME/"Impianto Rossi copia.DTP"
 [ -f "$copia" ] || guasto "la copia non è stata salvata"
 esci
 
@@ -148,7 +149,7 @@ esci
 esito=0
 for f in "$file" "$copia"; do
     "$bin/attesta-cli" dump "$f" >"$tmp/dump.json" || guasto "attesta-cli dump $f non riesce"
-    cp "$tmp/dump.json" "$foto/$(basename "$f" .dtp).json"
+    cp "$tmp/dump.json" "$foto/$(basename "$f" .DTP).json"
     python3 - "$tmp/dump.json" "$(basename "$f")" >>"$registro" <<'EOF' || esito=1
 import json, sys
 doc = json.load(open(sys.argv[1], encoding="utf-8"))

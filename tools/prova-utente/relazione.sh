@@ -68,6 +68,7 @@ foto 11-sposta-su
 xdotool mousemove 225 $((177 + DY)) click 1; sleep 0.3
 D=$(attendi "File documento Quarvo_Attesta")
 sleep 0.5
+tasto ctrl+a # in place of the proposed name
 scrivi "$HOME/Relazione.dtp"
 tasto Return
 sleep 1.5
