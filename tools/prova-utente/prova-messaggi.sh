@@ -62,6 +62,7 @@ avvia_utente() {
     xdotool windowsize "$W" 1045 $((580 + DY + 22))
     xdotool windowactivate --sync "$W"
     sleep 0.5
+    prova_nuovo_documento
 }
 avvia_utente
 
