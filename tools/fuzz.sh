@@ -3,7 +3,7 @@
 # each for SECONDS (default 60), seeded with fuzz/corpus/<target>. What a run
 # finds is left in build-fuzz/trovati/<target>/; once the fault is mended,
 # copy the input into fuzz/corpus/<target>/ so the ordinary tests replay it.
-# Usage: sh tools/fuzz.sh [SECONDS] [TARGET...]
+# Usage: [FUZZ_INSIEME=N] sh tools/fuzz.sh [SECONDS] [TARGET...]
 set -e
 cd "$(dirname "$0")/.."
 secondi=${1:-60}
@@ -40,24 +40,45 @@ export HOME="$lavoro/home" XDG_CONFIG_HOME="$lavoro/config" ATTESTA_PROGRAM_DIR=
     ATTESTA_AIUTO="$PWD/$B/bin/attesta-aiuto"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-esito=0
-riepilogo="$B/riepilogo.txt"
-: >"$riepilogo"
-for t in $bersagli; do
+# FUZZ_INSIEME=N runs N targets at once (each is one process), niced so
+# that the machine stays usable; the summary keeps the targets' order.
+insieme=${FUZZ_INSIEME:-1}
+prova_bersaglio() {
+    t=$1
     corpo="$B/corpus/$t"
     trovati="$B/trovati/$t"
     mkdir -p "$corpo" "$trovati"
     [ -d "fuzz/corpus/$t" ] && cp -R "fuzz/corpus/$t/." "$corpo/"
     echo "== fuzz_$t per $secondi s"
-    if "$B/bin/fuzz_$t" -max_total_time="$secondi" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
+    if nice -n 10 "$B/bin/fuzz_$t" -max_total_time="$secondi" -timeout=20 -rss_limit_mb=4096 -max_len=262144 \
         -print_final_stats=1 -artifact_prefix="$trovati/" "$corpo" >"$B/fuzz_$t.log" 2>&1; then
         stato=nessuno
     else
         stato=TROVATO
-        esito=1
     fi
     esecuzioni=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$B/fuzz_$t.log" | grep -o '[0-9]*$' || echo '?')
     copertura=$(grep -o 'cov: [0-9]*' "$B/fuzz_$t.log" | tail -n 1 | grep -o '[0-9]*' || echo '?')
-    echo "fuzz_$t: $secondi s, $esecuzioni esecuzioni, copertura $copertura, problemi: $stato" | tee -a "$riepilogo"
+    echo "fuzz_$t: $secondi s, $esecuzioni esecuzioni, copertura $copertura, problemi: $stato" >"$B/esito_$t.txt"
+    cat "$B/esito_$t.txt"
+}
+
+riepilogo="$B/riepilogo.txt"
+: >"$riepilogo"
+in_corso=0
+for t in $bersagli; do
+    prova_bersaglio "$t" &
+    in_corso=$((in_corso + 1))
+    if [ "$in_corso" -ge "$insieme" ]; then
+        wait
+        in_corso=0
+    fi
 done
+wait
+esito=0
+for t in $bersagli; do
+    cat "$B/esito_$t.txt" >>"$riepilogo"
+    grep -q 'problemi: nessuno$' "$B/esito_$t.txt" || esito=1
+done
+echo "== riepilogo"
+cat "$riepilogo"
 exit $esito

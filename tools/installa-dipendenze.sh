@@ -9,7 +9,8 @@ PKGS="build-essential cmake ninja-build pkg-config
  fonts-dejavu-core fonts-liberation2 poppler-utils
  libssl-dev openssl libp11-dev softhsm2 opensc
  libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-contrib
- strace util-linux"
+ strace util-linux
+ debhelper lintian help2man"
 missing=
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
