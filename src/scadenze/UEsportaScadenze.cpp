@@ -101,7 +101,6 @@ QByteArray ScadenzeInIcs(const QList<TScadenza>& scadenze, const QDateTime& ades
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal, icalproperty_new_prodid("-//Quarvo//Quarvo Attesta//IT"));
     icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(cal, icalproperty_new_method(ICAL_METHOD_PUBLISH));
     const icaltimetype timbro =
         icaltime_from_timet_with_zone(adesso.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
     for (const TScadenza& s : scadenze) {
