@@ -32,7 +32,8 @@ struct TAmbiente
         const QString prima = cartella + u"/0"_s;
         QDir().mkpath(prima);
         const char* const usi[] = {"Civile", "Commercio", "Industriale"};
-        const char* const righe[] = {"Impianto di un appartamento.", "Ambulatorio con locali medici di gruppo 1.",
+        const char* const righe[] = {"Impianto di un appartamento.",
+                                     "Ambulatorio con locali medici di gruppo 1.",
                                      "Impianto elettrico di cantiere.", "Negozio di abbigliamento."};
         QStringList file;
         for (int i = 0; i < kDocumenti; ++i) {
@@ -116,7 +117,12 @@ void BM_SoloCalcolo(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ScadenzeDaArchivio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScadenzeDaArchivio)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SoloCalcolo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

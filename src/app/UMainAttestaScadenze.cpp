@@ -19,7 +19,8 @@ void TFMainAttesta::PreparaScadenze()
     auto* scadenze = new TScadenzeIniziali(m_paginaIniziale);
     if (auto* colonna = m_paginaIniziale->findChild<QWidget*>(u"Riquadro"_s); colonna && colonna->layout())
         colonna->layout()->addWidget(scadenze);
-    connect(scadenze, &TScadenzeIniziali::DocumentoRichiesto, this, [this](const QString& f) { ApriDocumento(f); });
+    connect(scadenze, &TScadenzeIniziali::DocumentoRichiesto, this,
+            [this](const QString& f) { ApriDocumento(f); });
     connect(scadenze, &TScadenzeIniziali::ScadenziarioRichiesto, this, [this] { MostraScadenziario(); });
 
     QMenu* file = menuBar()->findChild<QMenu*>(u"MenuFile"_s);
@@ -49,7 +50,8 @@ TFScadenziario* TFMainAttesta::MostraScadenziario()
         m_scadenziario = new TFScadenziario(this);
         m_scadenziario->setAttribute(Qt::WA_DeleteOnClose);
         m_scadenziario->setObjectName(u"FinestraScadenziario"_s);
-        connect(m_scadenziario, &TFScadenziario::ApriRichiesto, this, [this](const QString& f) { ApriDocumento(f); });
+        connect(m_scadenziario, &TFScadenziario::ApriRichiesto, this,
+                [this](const QString& f) { ApriDocumento(f); });
     } else {
         m_scadenziario->Aggiorna();
     }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,19 @@ QString Impianto(const TScadenza& s)
         t += (t.isEmpty() ? QString() : u", "_s) + s.comune;
     return t.isEmpty() ? QFileInfo(s.file).completeBaseName() : t;
 }
+
+// A thread that runs one job (QThread::create would bring std::async in).
+class TLavoro : public QThread
+{
+public:
+    explicit TLavoro(std::function<void()> lavoro) : m_lavoro(std::move(lavoro)) {}
+
+protected:
+    void run() override { m_lavoro(); }
+
+private:
+    std::function<void()> m_lavoro;
+};
 
 } // namespace
 
@@ -84,7 +98,7 @@ void TScadenzeIniziali::Aggiorna()
     QPointer<TScadenzeIniziali> io(this);
     // Its own thread and connection: a shared archive that does not answer
     // never holds up the start page.
-    QThread* t = QThread::create([io] {
+    QThread* t = new TLavoro([io] {
         TEsitoScadenze esito = LeggiScadenze();
         QMetaObject::invokeMethod(
             qApp,
@@ -105,8 +119,8 @@ void TScadenzeIniziali::Aggiorna()
 
 void TScadenzeIniziali::Mostra(const QList<TScadenza>& tutte, const QString& avviso, const QDate& oggi)
 {
-    const QString corrente = m_elenco->currentItem() ? m_elenco->currentItem()->data(0, Qt::UserRole).toString()
-                                                     : QString();
+    const QString corrente =
+        m_elenco->currentItem() ? m_elenco->currentItem()->data(0, Qt::UserRole).toString() : QString();
     m_elenco->clear();
     for (const TScadenza& s : TScadenzario::Entro(tutte, oggi, kGiorni)) {
         auto* voce = new QTreeWidgetItem(m_elenco);
@@ -117,10 +131,10 @@ void TScadenzeIniziali::Mostra(const QList<TScadenza>& tutte, const QString& avv
         voce->setText(2, s.regola->nome);
         voce->setText(3, s.scadenza.toString(u"dd/MM/yyyy"_s) +
                              (s.stato == TScadenza::Scaduta ? u" (scaduta)"_s : QString()));
-        const QString suggerimento = u"%1\n%2 (%3)\n%4"_s.arg(s.regola->testo, s.regola->riferimento,
-                                                             s.mesi % 12 == 0 ? u"ogni %1 anni"_s.arg(s.mesi / 12)
-                                                                              : u"ogni %1 mesi"_s.arg(s.mesi),
-                                                             QDir::toNativeSeparators(s.file));
+        const QString suggerimento = u"%1\n%2 (%3)\n%4"_s.arg(
+            s.regola->testo, s.regola->riferimento,
+            s.mesi % 12 == 0 ? u"ogni %1 anni"_s.arg(s.mesi / 12) : u"ogni %1 mesi"_s.arg(s.mesi),
+            QDir::toNativeSeparators(s.file));
         for (int c = 0; c < 4; ++c) {
             voce->setToolTip(c, suggerimento);
             if (s.stato == TScadenza::Scaduta)

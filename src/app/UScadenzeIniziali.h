@@ -22,7 +22,8 @@ public:
     // Reads the archive again (in the background).
     void Aggiorna();
     // Shows these due checks (all of them: the page keeps those it lists).
-    void Mostra(const QList<TScadenza>& tutte, const QString& avviso = {}, const QDate& oggi = QDate::currentDate());
+    void Mostra(const QList<TScadenza>& tutte, const QString& avviso = {},
+                const QDate& oggi = QDate::currentDate());
     // The files and states listed, in order (tests, the user trial).
     QStringList Mostrati() const;
     QTreeWidget* Elenco() const { return m_elenco; }

@@ -124,7 +124,8 @@ void TFScadenziario::Riempi()
     m_comune->addItem(u"Tutti"_s, QString());
     m_tipo->addItem(u"Tutte"_s, QString());
     const QDate oggi = QDate::currentDate();
-    if (std::any_of(m_tutte.begin(), m_tutte.end(), [](const TScadenza& s) { return s.stato == TScadenza::Scaduta; }))
+    if (std::any_of(m_tutte.begin(), m_tutte.end(),
+                    [](const TScadenza& s) { return s.stato == TScadenza::Scaduta; }))
         m_mese->addItem(u"Scadute"_s, kScadute);
     QStringList mesi, comuni, tipi;
     for (const TScadenza& s : m_tutte) {
@@ -141,7 +142,8 @@ void TFScadenziario::Riempi()
         const QDate d = QDate::fromString(m + u"-01"_s, Qt::ISODate);
         m_mese->addItem(italiano.toString(d, u"MMMM yyyy"_s), m);
     }
-    std::sort(comuni.begin(), comuni.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(comuni.begin(), comuni.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     for (const QString& c : comuni)
         m_comune->addItem(c, c);
     for (const QString& t : Verifiche())
@@ -191,9 +193,9 @@ void TFScadenziario::Filtra()
         const QString suggerimento =
             s.ultimaVerifica > s.dichiarazione
                 ? u"Ultima verifica eseguita il %1\n%2"_s.arg(s.ultimaVerifica.toString(u"dd/MM/yyyy"_s),
-                                                             QDir::toNativeSeparators(s.file))
+                                                              QDir::toNativeSeparators(s.file))
                 : u"Dichiarazione del %1\n%2"_s.arg(s.dichiarazione.toString(u"dd/MM/yyyy"_s),
-                                                   QDir::toNativeSeparators(s.file));
+                                                    QDir::toNativeSeparators(s.file));
         for (int c = 0; c < 7; ++c) {
             voce->setToolTip(c, suggerimento);
             if (s.stato == TScadenza::Scaduta)
@@ -236,7 +238,8 @@ void TFScadenziario::RegistraEseguita()
     QDialog d(this);
     d.setWindowTitle(u"Verifica eseguita"_s);
     auto* modulo = new QFormLayout(&d);
-    modulo->addRow(new QLabel(u"%1\n%2 - %3"_s.arg(scelta.regola->nome, scelta.committente, scelta.indirizzo), &d));
+    modulo->addRow(
+        new QLabel(u"%1\n%2 - %3"_s.arg(scelta.regola->nome, scelta.committente, scelta.indirizzo), &d));
     auto* data = new QDateEdit(QDate::currentDate(), &d);
     data->setObjectName(u"DataVerifica"_s);
     data->setDisplayFormat(u"dd/MM/yyyy"_s);
@@ -273,11 +276,11 @@ void TFScadenziario::ScegliIntervallo()
         return;
     const TScadenza scelta = *s;
     bool ok = false;
-    const int mesi = QInputDialog::getInt(this, scelta.regola->nome,
-                                          u"Intervallo per %1 (mesi):"_s.arg(scelta.committente.isEmpty()
-                                                                                 ? scelta.indirizzo
-                                                                                 : scelta.committente),
-                                          scelta.mesi, 1, 120, 1, &ok);
+    const int mesi =
+        QInputDialog::getInt(this, scelta.regola->nome,
+                             u"Intervallo per %1 (mesi):"_s.arg(
+                                 scelta.committente.isEmpty() ? scelta.indirizzo : scelta.committente),
+                             scelta.mesi, 1, 120, 1, &ok);
     if (!ok)
         return;
     bool fatto = false;
@@ -294,9 +297,8 @@ void TFScadenziario::ScegliIntervallo()
 
 void TFScadenziario::EsportaClienti()
 {
-    const QString percorso = QFileDialog::getSaveFileName(this, u"Esporta elenco clienti"_s,
-                                                          Documenti() + u"/Scadenze clienti.csv"_s,
-                                                          u"Testo CSV (*.csv)"_s);
+    const QString percorso = QFileDialog::getSaveFileName(
+        this, u"Esporta elenco clienti"_s, Documenti() + u"/Scadenze clienti.csv"_s, u"Testo CSV (*.csv)"_s);
     if (percorso.isEmpty())
         return;
     try {

@@ -13,9 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUso = u"scadenze [--entro GIORNI] [--ics FILE] [--csv FILE] | eseguita FILE --verifica V "
-                     u"--data AAAA-MM-GG | intervallo FILE --verifica V --mesi N  [--db FILE|postgresql://...] "
-                     u"[--radice CARTELLA]"_s;
+const QString kUso =
+    u"scadenze [--entro GIORNI] [--ics FILE] [--csv FILE] | eseguita FILE --verifica V "
+    u"--data AAAA-MM-GG | intervallo FILE --verifica V --mesi N  [--db FILE|postgresql://...] "
+    u"[--radice CARTELLA]"_s;
 
 int Uso()
 {
@@ -74,7 +75,8 @@ int Scadenze(const QStringList& a)
             posizionali << a[i];
         }
     }
-    if ((eseguita || intervallo) ? posizionali.size() != 1 || !v.contains(u"--verifica"_s) : !posizionali.isEmpty())
+    if ((eseguita || intervallo) ? posizionali.size() != 1 || !v.contains(u"--verifica"_s)
+                                 : !posizionali.isEmpty())
         return Uso();
     try {
         TDatabaseArchivio db(v.value(u"--db"_s, TArchivio::DatabaseLocale()));
@@ -100,7 +102,8 @@ int Scadenze(const QStringList& a)
             if (!ok)
                 return Uso();
             scadenzario.ImpostaIntervallo(posizionali[0], v[u"--verifica"_s], mesi);
-            Json(QJsonObject{{u"file"_s, posizionali[0]}, {u"verifica"_s, v[u"--verifica"_s]}, {u"mesi"_s, mesi}});
+            Json(QJsonObject{
+                {u"file"_s, posizionali[0]}, {u"verifica"_s, v[u"--verifica"_s]}, {u"mesi"_s, mesi}});
             return 0;
         }
         const QDate oggi = QDate::currentDate();
@@ -128,13 +131,14 @@ int Scadenze(const QStringList& a)
     }
 }
 
-TRegistraComando reg(u"scadenze"_s,
-                     {kUso,
-                      u"scadenze delle verifiche periodiche e delle manutenzioni degli impianti dell'archivio "
-                      u"(elenco JSON; senza --entro tutte, con --entro le scadute e quelle entro GIORNI; uscita 1 "
-                      u"se non ce ne sono), --ics e --csv le scrivono anche come calendario e come elenco clienti; "
-                      u"eseguita registra una verifica fatta, intervallo sceglie i mesi di una manutenzione; "
-                      u"uscita 2 per ogni errore"_s,
-                      Scadenze});
+TRegistraComando
+    reg(u"scadenze"_s,
+        {kUso,
+         u"scadenze delle verifiche periodiche e delle manutenzioni degli impianti dell'archivio "
+         u"(elenco JSON; senza --entro tutte, con --entro le scadute e quelle entro GIORNI; uscita 1 "
+         u"se non ce ne sono), --ics e --csv le scrivono anche come calendario e come elenco clienti; "
+         u"eseguita registra una verifica fatta, intervallo sceglie i mesi di una manutenzione; "
+         u"uscita 2 per ogni errore"_s,
+         Scadenze});
 
 } // namespace

@@ -80,7 +80,7 @@ QList<TScadenza> CalcolaScadenze(const QList<TImpianto>& impianti, const QDate& 
             s.dichiarazione = i.dichiarazione;
             s.ultimaVerifica = i.eseguite.value(r->verifica);
             s.scadenza = s.Base().addMonths(s.mesi);
-            s.stato = s.scadenza < oggi ? TScadenza::Scaduta
+            s.stato = s.scadenza < oggi      ? TScadenza::Scaduta
                       : s.scadenza <= limite ? TScadenza::InScadenza
                                              : TScadenza::Prevista;
             elenco << std::move(s);
@@ -130,7 +130,8 @@ QList<TImpianto> TScadenzario::Impianti()
     TDatabaseArchivio& db = m_archivio.Database();
     QHash<QString, QHash<QString, QDate>> eseguite;
     {
-        QSqlQuery q = db.Esegui(u"SELECT percorso, verifica, MAX(data) FROM scadenze_eseguite GROUP BY percorso, verifica"_s);
+        QSqlQuery q = db.Esegui(
+            u"SELECT percorso, verifica, MAX(data) FROM scadenze_eseguite GROUP BY percorso, verifica"_s);
         while (q.next())
             eseguite[q.value(0).toString()][q.value(1).toString()] =
                 QDate::fromString(q.value(2).toString(), Qt::ISODate);
@@ -142,11 +143,12 @@ QList<TImpianto> TScadenzario::Impianti()
             intervalli[q.value(0).toString()][q.value(1).toString()] = q.value(2).toInt();
     }
     QList<TImpianto> elenco;
-    QSqlQuery q = db.Esegui(u"SELECT d.percorso, d.riferimento, d.committente, d.indirizzo, d.comune, d.provincia,"
-                            u" d.data, d.uso, s.gruppi, s.luoghi FROM documenti d"
-                            u" JOIN scadenze_schede s ON s.percorso = d.percorso"
-                            u" WHERE d.stato IN (?, ?)"_s,
-                            {TSchedaDocumento::Leggibile, TSchedaDocumento::InParte});
+    QSqlQuery q =
+        db.Esegui(u"SELECT d.percorso, d.riferimento, d.committente, d.indirizzo, d.comune, d.provincia,"
+                  u" d.data, d.uso, s.gruppi, s.luoghi FROM documenti d"
+                  u" JOIN scadenze_schede s ON s.percorso = d.percorso"
+                  u" WHERE d.stato IN (?, ?)"_s,
+                  {TSchedaDocumento::Leggibile, TSchedaDocumento::InParte});
     q.setForwardOnly(true);
     while (q.next()) {
         TImpianto i;
@@ -235,7 +237,8 @@ TScadenza TScadenzario::RegistraEseguita(const QString& file, const QString& ver
         throw EErrore(u"La verifica non può essere eseguita il %1: la data è nel futuro."_s.arg(Data(data)));
     const QString chiave = ChiaveNota(file);
     if (Scadenza(chiave, verifica, oggi).Verifica().isEmpty())
-        throw EErrore(u"%1 non ha la scadenza «%2»: la verifica non viene registrata."_s.arg(file, regola.nome));
+        throw EErrore(
+            u"%1 non ha la scadenza «%2»: la verifica non viene registrata."_s.arg(file, regola.nome));
     m_archivio.Database().Esegui(u"INSERT INTO scadenze_eseguite (percorso, verifica, data, registrata)"
                                  u" VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"_s,
                                  {chiave, verifica, data.toString(Qt::ISODate),
@@ -247,11 +250,13 @@ void TScadenzario::ImpostaIntervallo(const QString& file, const QString& verific
 {
     const TRegolaScadenza& regola = RegolaNota(verifica);
     if (!regola.intervalloScelto)
-        throw EErrore(u"L'intervallo di «%1» è fissato da %2 e non si sceglie."_s.arg(regola.nome, regola.riferimento));
+        throw EErrore(
+            u"L'intervallo di «%1» è fissato da %2 e non si sceglie."_s.arg(regola.nome, regola.riferimento));
     if (mesi < 1 || mesi > 120)
         throw EErrore(u"Intervallo non valido: %1 mesi (da 1 a 120)."_s.arg(mesi));
     const QString chiave = ChiaveNota(file);
-    m_archivio.Database().Esegui(u"INSERT INTO scadenze_intervalli (percorso, verifica, mesi) VALUES (?, ?, ?)"
-                                 u" ON CONFLICT (percorso, verifica) DO UPDATE SET mesi = excluded.mesi"_s,
-                                 {chiave, verifica, mesi});
+    m_archivio.Database().Esegui(
+        u"INSERT INTO scadenze_intervalli (percorso, verifica, mesi) VALUES (?, ?, ?)"
+        u" ON CONFLICT (percorso, verifica) DO UPDATE SET mesi = excluded.mesi"_s,
+        {chiave, verifica, mesi});
 }

@@ -23,8 +23,8 @@ struct TScadenza
     QString riferimento, committente, indirizzo, comune, provincia;
     const TRegolaScadenza* regola = nullptr;
     int mesi = 0;
-    QDate dichiarazione;   // the latest declaration
-    QDate ultimaVerifica;  // the last recorded check, invalid when none
+    QDate dichiarazione;  // the latest declaration
+    QDate ultimaVerifica; // the last recorded check, invalid when none
     QDate scadenza;
     QString stato;
 

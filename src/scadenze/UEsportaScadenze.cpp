@@ -90,7 +90,8 @@ QByteArray ScadenzeInCsv(const QList<TScadenza>& scadenze)
 QString UidScadenza(const TScadenza& s)
 {
     const QByteArray chiave = (s.chiave + u'\n' + s.Verifica()).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(chiave, QCryptographicHash::Sha256).toHex().left(32)) +
+    return QString::fromLatin1(
+               QCryptographicHash::hash(chiave, QCryptographicHash::Sha256).toHex().left(32)) +
            u"@scadenze.quarvo-attesta"_s;
 }
 

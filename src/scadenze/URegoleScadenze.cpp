@@ -7,15 +7,35 @@ using namespace Qt::StringLiterals;
 const QList<TRegolaScadenza>& RegoleScadenze()
 {
     static const QList<TRegolaScadenza> regole = {
-        {u"terra-biennale"_s, u"terra"_s, u"Verifica dell'impianto di terra"_s, true,
-         {u"medico"_s, u"cantiere"_s, u"esplosione"_s, u"incendio"_s}, {}, 24, false,
+        {u"terra-biennale"_s,
+         u"terra"_s,
+         u"Verifica dell'impianto di terra"_s,
+         true,
+         {u"medico"_s, u"cantiere"_s, u"esplosione"_s, u"incendio"_s},
+         {},
+         24,
+         false,
          u"DPR 462/2001, art. 4 c. 1 e art. 6 c. 1"_s,
          u"Verifica periodica biennale dell'impianto di messa a terra (locali ad uso medico, cantieri, "
          u"ambienti a maggior rischio d'incendio, luoghi con pericolo di esplosione)"_s},
-        {u"terra-quinquennale"_s, u"terra"_s, u"Verifica dell'impianto di terra"_s, true, {}, {}, 60, false,
+        {u"terra-quinquennale"_s,
+         u"terra"_s,
+         u"Verifica dell'impianto di terra"_s,
+         true,
+         {},
+         {},
+         60,
+         false,
          u"DPR 462/2001, art. 4 c. 1"_s,
          u"Verifica periodica quinquennale dell'impianto di messa a terra del luogo di lavoro"_s},
-        {u"manutenzione"_s, u"manutenzione"_s, u"Manutenzione dell'impianto"_s, false, {}, u"E"_s, 12, true,
+        {u"manutenzione"_s,
+         u"manutenzione"_s,
+         u"Manutenzione dell'impianto"_s,
+         false,
+         {},
+         u"E"_s,
+         12,
+         true,
          u"DM 37/2008, art. 8 c. 2; guida CEI 0-10"_s,
          u"Manutenzione periodica secondo le istruzioni di uso e manutenzione consegnate"_s},
     };
@@ -25,16 +45,21 @@ const QList<TRegolaScadenza>& RegoleScadenze()
 const QList<TLuogoParticolare>& LuoghiParticolari()
 {
     static const QList<TLuogoParticolare> luoghi = {
-        {u"medico"_s, u"locale medico"_s,
+        {u"medico"_s,
+         u"locale medico"_s,
          {u"locale medic"_s, u"locali medic"_s, u"uso medic"_s, u"ambulatori"_s, u"studio medic"_s,
           u"studi medic"_s, u"studio dentistic"_s, u"odontoiatric"_s, u"ospedal"_s, u"sala operatori"_s,
-          u"casa di cura"_s, u"clinica"_s, u"fisioterapi"_s, u"veterinari"_s, u"sez 710"_s, u"sezione 710"_s}},
+          u"casa di cura"_s, u"clinica"_s, u"fisioterapi"_s, u"veterinari"_s, u"sez 710"_s,
+          u"sezione 710"_s}},
         {u"cantiere"_s, u"cantiere"_s, {u"cantiere"_s, u"cantieri"_s, u"sez 704"_s, u"sezione 704"_s}},
-        {u"esplosione"_s, u"pericolo di esplosione"_s,
+        {u"esplosione"_s,
+         u"pericolo di esplosione"_s,
          {u"pericolo di esplosion"_s, u"rischio di esplosion"_s, u"atmosfere esplosiv"_s,
           u"atmosfera esplosiv"_s, u"atex"_s, u"cei en 60079"_s, u"cei 31"_s}},
-        {u"incendio"_s, u"maggior rischio d'incendio"_s,
-         {u"maggior rischio in caso di incendi"_s, u"maggior rischio di incendi"_s, u"sez 751"_s, u"sezione 751"_s}},
+        {u"incendio"_s,
+         u"maggior rischio d'incendio"_s,
+         {u"maggior rischio in caso di incendi"_s, u"maggior rischio di incendi"_s, u"sez 751"_s,
+          u"sezione 751"_s}},
     };
     return luoghi;
 }

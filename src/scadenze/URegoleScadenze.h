@@ -11,32 +11,32 @@
 // What the archive knows of an installation that the rules look at.
 struct TFattiImpianto
 {
-    QString uso;         // the uses ticked in the declarations, joined by ", "
-    QStringList gruppi;  // report groups with lines ("A", "E")
-    QStringList luoghi;  // places named by the document: keys of LuoghiParticolari
+    QString uso;        // the uses ticked in the declarations, joined by ", "
+    QStringList gruppi; // report groups with lines ("A", "E")
+    QStringList luoghi; // places named by the document: keys of LuoghiParticolari
 };
 
 struct TRegolaScadenza
 {
-    QString regola;       // "terra-biennale": the row of the table
-    QString verifica;     // "terra": the check, as attesta-cli names it
-    QString nome;         // "Verifica dell'impianto di terra"
-    bool nonResidenziale; // only when some use is not residential ("Civile")
-    QStringList luoghi;   // only when the document names one of these places; empty: any
-    QString gruppo;       // only when the document has this report group; empty: any
-    int mesi;             // interval from the declaration or the last check
+    QString regola;        // "terra-biennale": the row of the table
+    QString verifica;      // "terra": the check, as attesta-cli names it
+    QString nome;          // "Verifica dell'impianto di terra"
+    bool nonResidenziale;  // only when some use is not residential ("Civile")
+    QStringList luoghi;    // only when the document names one of these places; empty: any
+    QString gruppo;        // only when the document has this report group; empty: any
+    int mesi;              // interval from the declaration or the last check
     bool intervalloScelto; // the user may set the interval per installation
-    QString riferimento;  // legal reference
-    QString testo;        // what the check is, for the reminder and the calendar
+    QString riferimento;   // legal reference
+    QString testo;         // what the check is, for the reminder and the calendar
 };
 
 const QList<TRegolaScadenza>& RegoleScadenze();
 
 struct TLuogoParticolare
 {
-    QString chiave;      // "medico"
-    QString nome;        // "locale medico"
-    QStringList parole;  // phrases, each word a prefix, in the search form (lower case, no accents)
+    QString chiave;     // "medico"
+    QString nome;       // "locale medico"
+    QStringList parole; // phrases, each word a prefix, in the search form (lower case, no accents)
 };
 const QList<TLuogoParticolare>& LuoghiParticolari();
 

@@ -8,7 +8,7 @@
 
 struct TImpiantoProva
 {
-    QString nome;  // file name without folder
+    QString nome; // file name without folder
     QString uso = QStringLiteral("Civile");
     QDate data;
     QList<std::pair<QString, QString>> righe; // report group letter, text

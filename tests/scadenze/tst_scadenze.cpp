@@ -58,7 +58,8 @@ TCalendario Leggi(const QByteArray& ics)
         const char* sommario = icalcomponent_get_summary(e);
         icalproperty* inizio = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
         icalcomponent* allarme = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT);
-        icalproperty* scatto = allarme ? icalcomponent_get_first_property(allarme, ICAL_TRIGGER_PROPERTY) : nullptr;
+        icalproperty* scatto =
+            allarme ? icalcomponent_get_first_property(allarme, ICAL_TRIGGER_PROPERTY) : nullptr;
         if (!uid || !sommario || !*sommario || !inizio || !scatto) {
             ++c.senzaParti;
             continue;
@@ -117,18 +118,29 @@ private slots:
             {u"abitazione-manutenzione"_s, u"Civile"_s, QDate(2025, 9, 1), {{u"E"_s, manutenzione}}},
             {u"negozio"_s, u"Commercio"_s, QDate(2024, 2, 29), {}},
             {u"negozio-manutenzione"_s, u"Commercio"_s, QDate(2023, 1, 31), {{u"E"_s, manutenzione}}},
-            {u"ambulatorio"_s, u"Commercio"_s, QDate(2024, 7, 1),
+            {u"ambulatorio"_s,
+             u"Commercio"_s,
+             QDate(2024, 7, 1),
              {{u"A"_s, u"Ambulatorio medico con locali medici di gruppo 1 (CEI 64-8/7 sez. 710)."_s}}},
-            {u"cantiere"_s, u"Industriale"_s, QDate(2025, 4, 20),
+            {u"cantiere"_s,
+             u"Industriale"_s,
+             QDate(2025, 4, 20),
              {{u"A"_s, u"Impianto elettrico di cantiere edile con quadro ASC."_s}}},
-            {u"officina-atex"_s, u"Industriale"_s, QDate(2020, 11, 5),
+            {u"officina-atex"_s,
+             u"Industriale"_s,
+             QDate(2020, 11, 5),
              {{u"A"_s, u"Locale verniciatura con pericolo di esplosione, zona 2."_s}}},
             // The standard texts of the deadlines and of the safety plan name
             // building sites and medical rooms: they say nothing of this place.
-            {u"ufficio"_s, u"Industriale"_s, QDate(2022, 5, 16),
-             {{u"D"_s, u"Verifica ogni due anni per gli impianti nei cantieri e nei locali adibiti ad uso medico."_s},
+            {u"ufficio"_s,
+             u"Industriale"_s,
+             QDate(2022, 5, 16),
+             {{u"D"_s,
+               u"Verifica ogni due anni per gli impianti nei cantieri e nei locali adibiti ad uso medico."_s},
               {u"H"_s, u"I lavoratori impiegati in cantiere usano utensili di classe II."_s}}},
-            {u"abitazione-cantiere"_s, u"Civile"_s, QDate(2025, 1, 15),
+            {u"abitazione-cantiere"_s,
+             u"Civile"_s,
+             QDate(2025, 1, 15),
              {{u"A"_s, u"Ristrutturazione: alimentazione provvisoria del cantiere."_s}}},
             {u"verificato"_s, u"Commercio"_s, QDate(2019, 6, 1), {}},
         };
@@ -144,16 +156,16 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("attese");
         QTest::newRow("abitazione") << u"abitazione"_s << QStringList();
-        QTest::newRow("abitazione con manutenzione") << u"abitazione-manutenzione"_s
-                                                     << QStringList{u"manutenzione=2026-09-01"_s};
+        QTest::newRow("abitazione con manutenzione")
+            << u"abitazione-manutenzione"_s << QStringList{u"manutenzione=2026-09-01"_s};
         QTest::newRow("negozio, 29 febbraio") << u"negozio"_s << QStringList{u"terra=2029-02-28"_s};
         QTest::newRow("negozio con manutenzione a 6 mesi")
             << u"negozio-manutenzione"_s << QStringList{u"manutenzione=2023-07-31"_s, u"terra=2028-01-31"_s};
         QTest::newRow("locale medico") << u"ambulatorio"_s << QStringList{u"terra=2026-07-01"_s};
         QTest::newRow("cantiere") << u"cantiere"_s << QStringList{u"terra=2027-04-20"_s};
         QTest::newRow("pericolo di esplosione") << u"officina-atex"_s << QStringList{u"terra=2022-11-05"_s};
-        QTest::newRow("cantiere solo nei testi di scadenziario e POS") << u"ufficio"_s
-                                                                       << QStringList{u"terra=2027-05-16"_s};
+        QTest::newRow("cantiere solo nei testi di scadenziario e POS")
+            << u"ufficio"_s << QStringList{u"terra=2027-05-16"_s};
         QTest::newRow("abitazione con cantiere") << u"abitazione-cantiere"_s << QStringList();
         QTest::newRow("verifica registrata") << u"verificato"_s << QStringList{u"terra=2030-03-02"_s};
     }
@@ -167,7 +179,8 @@ private slots:
         QCOMPARE(archivio.Indicizza({m_cartella}).nuovi, 10);
         TScadenzario scadenzario(archivio);
         scadenzario.ImpostaIntervallo(File(u"negozio-manutenzione"_s), u"manutenzione"_s, 6);
-        const TScadenza s = scadenzario.RegistraEseguita(File(u"verificato"_s), u"terra"_s, QDate(2025, 3, 2), kOggi);
+        const TScadenza s =
+            scadenzario.RegistraEseguita(File(u"verificato"_s), u"terra"_s, QDate(2025, 3, 2), kOggi);
         QCOMPARE(s.scadenza, QDate(2030, 3, 2));
         QCOMPARE(s.stato, TScadenza::Prevista);
         // An older check recorded later does not move the date back.
@@ -308,16 +321,26 @@ private slots:
         QCOMPARE(primo[u"stato"_s].toString(), u"scaduta"_s);
         QVERIFY(!primo[u"committente"_s].toString().isEmpty());
         QCOMPARE(QFileInfo(ics).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-        QCOMPARE(Leggi([&] { QFile f(ics); f.open(QIODevice::ReadOnly); return f.readAll(); }()).uid.size(), 9);
+        QCOMPARE(Leggi([&] {
+                     QFile f(ics);
+                     f.open(QIODevice::ReadOnly);
+                     return f.readAll();
+                 }())
+                     .uid.size(),
+                 9);
 
-        const QJsonObject fatta = cli({u"scadenze"_s, u"eseguita"_s, File(u"officina-atex"_s), u"--verifica"_s,
-                                       u"terra"_s, u"--data"_s, u"2024-05-20"_s}, 0).object();
+        const QJsonObject fatta = cli({u"scadenze"_s, u"eseguita"_s, File(u"officina-atex"_s),
+                                       u"--verifica"_s, u"terra"_s, u"--data"_s, u"2024-05-20"_s},
+                                      0)
+                                      .object();
         QCOMPARE(fatta[u"scadenza"_s].toString(), u"2026-05-20"_s);
         QCOMPARE(fatta[u"ultima_verifica"_s].toString(), u"2024-05-20"_s);
         cli({u"scadenze"_s, u"eseguita"_s, File(u"abitazione"_s), u"--verifica"_s, u"terra"_s, u"--data"_s,
-             u"2024-05-20"_s}, 2);
+             u"2024-05-20"_s},
+            2);
         cli({u"scadenze"_s, u"eseguita"_s, File(u"negozio"_s), u"--verifica"_s, u"terra"_s, u"--data"_s,
-             u"20/05/2024"_s}, 2);
+             u"20/05/2024"_s},
+            2);
         cli({u"scadenze"_s, u"--entro"_s, u"0"_s}, 0);
         const QJsonArray entro = cli({u"scadenze"_s, u"--entro"_s, u"100000"_s}, 0).array();
         QCOMPARE(entro.size(), 9);
