@@ -2,6 +2,7 @@
 
 #include "app/UImpostazioniArchivio.h"
 
+#include <QFileInfo>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,9 @@ TEsitoScadenze ConScadenzario(const std::function<void(TScadenzario&, TEsitoScad
                 QString::fromUtf8(e.what()));
         }
     }
+    // No archive yet: nothing is due, and no empty database is made for it.
+    if (!QFileInfo::exists(TArchivio::DatabaseLocale()))
+        return esito;
     try {
         esegui(TArchivio::DatabaseLocale(), {}, 5);
     } catch (const std::exception& e) {
