@@ -105,6 +105,10 @@ TScadenzario::TScadenzario(TArchivio& archivio) : m_archivio(archivio)
 
 int TScadenzario::Completa()
 {
+    // Facts of entries the archive dropped (the user's clean-up). The checks
+    // recorded stay: they are the user's own records.
+    m_archivio.Database().Esegui(
+        u"DELETE FROM scadenze_schede WHERE percorso NOT IN (SELECT percorso FROM documenti)"_s);
     QStringList mancanti;
     {
         QSqlQuery q = m_archivio.Database().Esegui(

@@ -59,7 +59,7 @@ public:
 
     // Entries indexed before the module existed get their facts: their files
     // are read (read-only). How many.
-    int Completa();
+    int Completa(); // also drops the facts of entries the archive no longer has
 
     QList<TImpianto> Impianti();
     // Every due check; `finestra` as for CalcolaScadenze.
