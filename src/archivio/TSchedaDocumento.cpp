@@ -144,7 +144,8 @@ QStringList Parti(const TIstantaneaDocumento& foto, const QString& gruppiEsclusi
         for (int i = 0; i < t.Campi.size(); ++i)
             if (!kBlob.contains(t.Campi[i], Qt::CaseInsensitive))
                 campi << i;
-        const int gruppo = n == kRelazione && !gruppiEsclusi.isEmpty() ? int(t.Campi.indexOf(u"Gruppo"_s)) : -1;
+        const int gruppo =
+            n == kRelazione && !gruppiEsclusi.isEmpty() ? int(t.Campi.indexOf(u"Gruppo"_s)) : -1;
         for (const QVariantList& riga : t.Righe) {
             if (gruppo >= 0 && gruppo < riga.size()) {
                 const QString g = TLettore::TestoDi(riga[gruppo]);
