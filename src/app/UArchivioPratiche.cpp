@@ -2,6 +2,7 @@
 
 #include "app/UImpostazioniArchivio.h"
 #include "app/UMessaggi.h"
+#include "app/UPreferenzeArchivio.h"
 #include "archivio/TArchivio.h"
 #include "archivio/TIndicizzatore.h"
 #include "ui_UArchivioPratiche.h"
@@ -83,6 +84,13 @@ TFArchivioPratiche::TFArchivioPratiche(TIndicizzatore* indicizzatore, QWidget* p
     connect(ui->Cartelle, &QPushButton::clicked, this, &TFArchivioPratiche::AggiungiCartella);
     connect(ui->Pulisci, &QPushButton::clicked, this, &TFArchivioPratiche::TogliNonTrovati);
     connect(ui->Chiudi, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->Preferenze, &QPushButton::clicked, this, [this] {
+        TFPreferenzeArchivio dialogo(this);
+        if (dialogo.exec() == QDialog::Accepted) {
+            Connetti();
+            Aggiorna();
+        }
+    });
     if (m_indicizzatore)
         connect(m_indicizzatore, &TIndicizzatore::Aggiornato, m_ritardo, qOverload<>(&QTimer::start));
     Connetti();
@@ -125,10 +133,15 @@ void TFArchivioPratiche::Connetti()
 
 void TFArchivioPratiche::Cerca(const QString& testo)
 {
-    if (!testo.isEmpty())
-        ui->Ricerca->setText(testo);
     ui->Ricerca->setFocus();
-    ui->Ricerca->selectAll();
+    if (testo.isEmpty()) {
+        ui->Ricerca->selectAll();
+        return;
+    }
+    // The user goes on typing after what they typed elsewhere.
+    ui->Ricerca->setText(testo);
+    ui->Ricerca->deselect();
+    ui->Ricerca->end(false);
 }
 
 void TFArchivioPratiche::Aggiorna()

@@ -28,7 +28,8 @@ public:
     TFArchivioPratiche(TIndicizzatore* indicizzatore, QWidget* parent = nullptr);
     ~TFArchivioPratiche() override;
 
-    // Puts the cursor in the search field, optionally with a text.
+    // Puts the cursor in the search field: all its text selected, or after
+    // `testo` typed elsewhere.
     void Cerca(const QString& testo = {});
     // The results now in the list (tests).
     QList<TSchedaDocumento> Risultati() const { return m_risultati; }

@@ -83,6 +83,7 @@ TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
     setCentralWidget(m_centro);
     resize(1045, 580);
     CreaMenu();
+    AggiungiRicercaArchivio();
     PreparaScadenze();
     RipristinaFinestra();
 

@@ -133,6 +133,7 @@ private:
 
     void PortaInPrimoPiano();
     void AvviaArchivio();
+    void AggiungiRicercaArchivio();
     void ArchivioFileUsato(const QString& percorso);
     void PreparaScadenze();
 

@@ -7,6 +7,7 @@
 #include "app/UImpostazioniArchivio.h"
 #include "app/UMainAttesta.h"
 #include "app/UMessaggi.h"
+#include "app/UPaginaIniziale.h"
 #include "archivio/TArchivio.h"
 #include "archivio/TIndicizzatore.h"
 #include "archivio/UNuovaDaQuesta.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -30,8 +33,27 @@ void TFMainAttesta::AvviaArchivio()
     // After the window is up and the first document is in place.
     QTimer::singleShot(2000, this, [this] {
         ArchivioFileUsato({});
-        if (m_indicizzatore)
-            m_indicizzatore->IndicizzaCartelle(TImpostazioniArchivio::Leggi().cartelle);
+        const QStringList cartelle = TImpostazioniArchivio::Leggi().cartelle;
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            i->IndicizzaCartelle(cartelle);
+    });
+}
+
+void TFMainAttesta::AggiungiRicercaArchivio()
+{
+    // Under the start page's commands: what the user types there goes on in
+    // the archive window, which opens at the first key.
+    QWidget* riquadro = PaginaIniziale()->findChild<QWidget*>(u"Riquadro"_s);
+    auto* colonna = riquadro ? qobject_cast<QVBoxLayout*>(riquadro->layout()) : nullptr;
+    if (!colonna)
+        return;
+    auto* campo = new QLineEdit(riquadro);
+    campo->setObjectName(u"CercaArchivio"_s);
+    campo->setPlaceholderText(u"Cerca nell'archivio pratiche (Ctrl+F)"_s);
+    colonna->insertWidget(qMin(3, colonna->count()), campo);
+    connect(campo, &QLineEdit::textEdited, this, [this, campo](const QString& testo) {
+        campo->clear();
+        MostraArchivio()->Cerca(testo);
     });
 }
 
@@ -40,13 +62,19 @@ void TFMainAttesta::ArchivioFileUsato(const QString& percorso)
     if (m_distrutta)
         return;
     if (!m_indicizzatore) {
+        // The local index always, so that a search works without the
+        // network; the firm's shared archive too when there is one.
         m_indicizzatore = new TIndicizzatore(TArchivio::DatabaseLocale(), {}, this);
-        connect(m_indicizzatore, &TIndicizzatore::Errore, this, [this](const QString& messaggio) {
-            statusBar()->showMessage(messaggio, 10000);
-        });
+        const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
+        if (imp.Condiviso())
+            new TIndicizzatore(imp.IndirizzoCondiviso(), imp.radice, this);
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(i, &TIndicizzatore::Errore, this,
+                    [this](const QString& messaggio) { statusBar()->showMessage(messaggio, 10000); });
     }
     if (!percorso.isEmpty())
-        m_indicizzatore->IndicizzaFile(percorso);
+        for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
+            i->IndicizzaFile(percorso);
 }
 
 TFArchivioPratiche* TFMainAttesta::MostraArchivio()
@@ -54,14 +82,19 @@ TFArchivioPratiche* TFMainAttesta::MostraArchivio()
     if (!m_archivio) {
         ArchivioFileUsato({});
         m_archivio = new TFArchivioPratiche(m_indicizzatore, this);
-        m_archivio->setAttribute(Qt::WA_DeleteOnClose);
+        // Kept when closed: Ctrl+F brings back the last search.
         m_archivio->setObjectName(u"ArchivioPratiche"_s);
         connect(m_archivio, &TFArchivioPratiche::ApriRichiesto, this, [this](const QString& file) {
             // A tab that shows the file already comes to the front instead.
+            m_archivio->hide();
             ApriDocumento(file);
+            activateWindow();
         });
-        connect(m_archivio, &TFArchivioPratiche::NuovaDaQuestaRichiesta, this,
-                [this](const QString& file) { NuovaDaQuesta(file); });
+        connect(m_archivio, &TFArchivioPratiche::NuovaDaQuestaRichiesta, this, [this](const QString& file) {
+            m_archivio->hide();
+            NuovaDaQuesta(file);
+            activateWindow();
+        });
     }
     m_archivio->show();
     m_archivio->raise();

@@ -306,6 +306,10 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
             }
             r.nonTrovati = int(spariti.size());
         }
+        // After a big first index the planner must know the table has grown,
+        // or it scans every row instead of using the text index.
+        if (m_db.PostgreSQL() && r.letti >= 500)
+            m_db.Esegui(u"ANALYZE documenti"_s);
     } catch (...) {
         if (m_db.InTransazione())
             m_db.Annulla();

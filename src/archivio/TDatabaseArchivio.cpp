@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -82,10 +83,14 @@ void TDatabaseArchivio::ApriSQLite(const QString& percorso)
         throw EErrore(u"Impossibile creare la cartella dell'archivio %1."_s.arg(fi.absolutePath()));
     if (!fi.exists()) {
         // The index names the user's clients: private from its first byte.
+        // Another process may create it at the same moment: that one will do.
         QFile f(percorso);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-            !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw EErrore(u"Impossibile creare l'archivio %1: %2."_s.arg(percorso, f.errorString()));
+        } else if (!QFileInfo::exists(percorso)) {
             throw EErrore(u"Impossibile creare l'archivio %1: %2."_s.arg(percorso, f.errorString()));
+        }
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connessione);
     db.setDatabaseName(percorso);
@@ -136,7 +141,14 @@ void TDatabaseArchivio::ApriPostgreSQL(const QString& uri, int secondi)
     }
     if (!attesa)
         opzioni << u"connect_timeout=%1"_s.arg(secondi);
-    opzioni << u"application_name=Quarvo Attesta"_s.replace(u' ', u'_');
+    // A server that vanishes mid-query is noticed in seconds, not at the
+    // system's TCP timeout: the search then falls back to the local index.
+    for (const QString& o : {u"keepalives_idle=5"_s, u"keepalives_interval=2"_s, u"keepalives_count=2"_s,
+                             u"tcp_user_timeout=%1"_s.arg(secondi * 1000)})
+        if (std::none_of(opzioni.cbegin(), opzioni.cend(),
+                         [&](const QString& x) { return x.startsWith(o.section(u'=', 0, 0) + u'='); }))
+            opzioni << o;
+    opzioni << u"application_name=QuarvoAttesta"_s;
     db.setHostName(host);
     if (porta > 0)
         db.setPort(porta);

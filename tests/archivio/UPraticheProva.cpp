@@ -94,6 +94,10 @@ void ScriviPratica(const QString& percorso, const TPratica& p)
         t.Append();
         Scrivi(t, u"RagioneSociale"_s, p.ditta);
         Scrivi(t, u"PartitaIVA"_s, p.partitaIva);
+        Scrivi(t, u"Sottoscritto"_s, u"Marco Rossi"_s);
+        t.FieldByName(u"CIAA"_s).SetAsBoolean(true);
+        Scrivi(t, u"CittaCIAA"_s, u"Firenze"_s);
+        Scrivi(t, u"NumeroCIAA"_s, u"FI-548203"_s);
         Scrivi(t, u"Committente"_s, p.committente);
         Scrivi(t, u"Indirizzo"_s, p.indirizzo);
         Scrivi(t, u"Numero"_s, p.numero);

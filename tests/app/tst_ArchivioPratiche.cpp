@@ -1,0 +1,83 @@
+// "Archivio pratiche": the list fills as the user types, Enter opens the
+// chosen document, "Nuova da questa" asks for a new one from it, and a
+// shared archive that cannot be reached leaves the local index answering.
+#include "UPraticheProva.h"
+#include "app/UArchivioPratiche.h"
+#include "app/UImpostazioniArchivio.h"
+#include "archivio/TArchivio.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+class TestArchivioPratiche : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_berte; // the one document of a client named Bertè
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (int n = 0; n < 12; ++n) {
+            const TPratica p = PraticaNumero(n);
+            const QString f = m_dir.filePath(u"P%1.DTP"_s.arg(n));
+            ScriviPratica(f, p);
+            if (p.committente.endsWith(u"Bertè"_s))
+                m_berte = f;
+        }
+        QVERIFY(!m_berte.isEmpty());
+        TDatabaseArchivio db(TArchivio::DatabaseLocale());
+        TArchivio a(db);
+        QCOMPARE(a.Indicizza({m_dir.path()}).nuovi, 12);
+    }
+
+    void cercaMentreScrive()
+    {
+        TFArchivioPratiche w(nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* ricerca = w.findChild<QLineEdit*>(u"Ricerca"_s);
+        auto* lista = w.findChild<QTreeWidget*>(u"Risultati"_s);
+        QCOMPARE(lista->topLevelItemCount(), 12);
+        QTest::keyClicks(ricerca, u"berte"_s);
+        QTRY_COMPARE(lista->topLevelItemCount(), 1);
+        QCOMPARE(w.Risultati().first().file, m_berte);
+        QSignalSpy apri(&w, &TFArchivioPratiche::ApriRichiesto);
+        QTest::keyClick(ricerca, Qt::Key_Return);
+        QCOMPARE(apri.size(), 1);
+        QCOMPARE(apri.first().first().toString(), m_berte);
+        QSignalSpy nuova(&w, &TFArchivioPratiche::NuovaDaQuestaRichiesta);
+        w.findChild<QPushButton*>(u"NuovaDaQuesta"_s)->click();
+        QCOMPARE(nuova.size(), 1);
+        QCOMPARE(nuova.first().first().toString(), m_berte);
+        ricerca->clear();
+        QTest::keyClicks(ricerca, u"zzyzx"_s);
+        QTRY_COMPARE(lista->topLevelItemCount(), 0);
+    }
+
+    void condivisoIrraggiungibile()
+    {
+        TImpostazioniArchivio imp;
+        imp.host = m_dir.filePath(u"nessun-server"_s); // a socket folder with no server
+        imp.database = u"ditta"_s;
+        imp.utente = u"ufficio"_s;
+        imp.Scrivi();
+        TFArchivioPratiche w(nullptr);
+        auto* lista = w.findChild<QTreeWidget*>(u"Risultati"_s);
+        QCOMPARE(lista->topLevelItemCount(), 12);
+        QVERIFY2(w.findChild<QLabel*>(u"Stato"_s)->text().contains(u"ricerca nell'archivio locale"_s),
+                 qPrintable(w.findChild<QLabel*>(u"Stato"_s)->text()));
+        TImpostazioniArchivio().Scrivi();
+    }
+};
+
+QTEST_MAIN(TestArchivioPratiche)
+#include "tst_ArchivioPratiche.moc"
