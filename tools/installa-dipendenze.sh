@@ -8,7 +8,7 @@ PKGS="build-essential cmake ninja-build pkg-config
  libpugixml-dev libfreexl-dev libqpdf-dev libpoppler-qt6-dev libbenchmark-dev
  fonts-dejavu-core fonts-liberation2 poppler-utils
  libssl-dev openssl libp11-dev softhsm2 opensc
- libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-contrib
+ libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-contrib libical-dev python3-icalendar
  strace util-linux
  debhelper lintian help2man"
 missing=

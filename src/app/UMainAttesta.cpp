@@ -82,6 +82,7 @@ TFMainAttesta::TFMainAttesta(TCreaFrame creaFrame, QWidget* parent)
     resize(1045, 580);
     CreaMenu();
     AggiungiRicercaArchivio();
+    PreparaScadenze();
     RipristinaFinestra();
 
     // The last tab closed shows the start page; the first one opened hides it.

@@ -22,6 +22,7 @@ class TDichiarazioni;
 class TFinestraFlottante;
 class TFinestraMessaggi;
 class TFArchivioPratiche;
+class TFScadenziario;
 class TIndicizzatore;
 
 class TFMainAttesta : public QMainWindow
@@ -99,6 +100,9 @@ public:
     // (of `file`, or of the active document when empty).
     TFArchivioPratiche* MostraArchivio();
     void NuovaDaQuesta(const QString& file = {});
+    // UMainAttestaScadenze.cpp: the start page's due checks, "Scadenziario..."
+    // and "Esporta calendario..." (File menu).
+    TFScadenziario* MostraScadenziario();
 
 signals:
     // The window came to the front at another start's request.
@@ -131,6 +135,7 @@ private:
     void AvviaArchivio();
     void AggiungiRicercaArchivio();
     void ArchivioFileUsato(const QString& percorso);
+    void PreparaScadenze();
 
     TCreaFrame m_creaFrame;
     std::unique_ptr<TDocumentiRecenti> m_recenti;
@@ -145,4 +150,5 @@ private:
     bool m_distrutta = false;
     TIndicizzatore* m_indicizzatore = nullptr; // made at the first use of the archive
     QPointer<TFArchivioPratiche> m_archivio;
+    QPointer<TFScadenziario> m_scadenziario;
 };

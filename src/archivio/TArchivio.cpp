@@ -69,7 +69,18 @@ bool FileDocumento(const QString& nome)
     return nome.endsWith(u".dtp"_s, Qt::CaseInsensitive);
 }
 
+QList<TEstensioneArchivio>& Estensioni()
+{
+    static QList<TEstensioneArchivio> estensioni;
+    return estensioni;
+}
+
 } // namespace
+
+void TArchivio::AggiungiEstensione(TEstensioneArchivio estensione)
+{
+    Estensioni() << std::move(estensione);
+}
 
 const TDatabaseArchivio::TModulo& TArchivio::Schema()
 {
@@ -88,6 +99,8 @@ TArchivio::TArchivio(TDatabaseArchivio& db, QString radice) : m_db(db)
     if (!radice.isEmpty())
         m_radice = QDir::cleanPath(QDir(radice).absolutePath());
     m_db.PreparaModulo(Schema());
+    for (const TEstensioneArchivio& e : Estensioni())
+        m_db.PreparaModulo(e.schema);
 }
 
 QString TArchivio::Chiave(const QString& assoluto) const
@@ -172,6 +185,8 @@ void TArchivio::Scrivi(const TSchedaDocumento& s)
         m_db.Esegui(u"DELETE FROM documenti_testo WHERE rowid = ?"_s, {id});
         m_db.Esegui(u"INSERT INTO documenti_testo (rowid, testo) VALUES (?, ?)"_s, {id, s.testo});
     }
+    for (const TEstensioneArchivio& e : Estensioni())
+        e.scrivi(m_db, chiave, s);
 }
 
 void TArchivio::Registra(const TSchedaDocumento& scheda)

@@ -40,9 +40,20 @@ struct TRicerca
     int limite = 1000;
 };
 
+// A part of the program that keeps facts of its own about each entry: its
+// schema module is brought up with the archive's, and it writes them in the
+// same transaction as the entry. Added once, before any archive is made.
+struct TEstensioneArchivio
+{
+    TDatabaseArchivio::TModulo schema;
+    std::function<void(TDatabaseArchivio&, const QString& chiave, const TSchedaDocumento&)> scrivi;
+};
+
 class TArchivio
 {
 public:
+    static void AggiungiEstensione(TEstensioneArchivio estensione);
+
     // The archive's own schema module ("archivio").
     static const TDatabaseArchivio::TModulo& Schema();
     // The per-user archive: "archivio.sqlite" in $XDG_DATA_HOME/Quarvo.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -98,7 +99,18 @@ void TDatabaseArchivio::ApriSQLite(const QString& percorso)
     if (!db.open())
         Errore(u"impossibile aprire il file"_s, db.lastError().text());
     // Readers never wait for the indexer, and a crash never leaves half a batch.
-    Esegui(u"PRAGMA journal_mode=WAL"_s);
+    // Turning a new file to WAL needs it alone for a moment and SQLite does
+    // not wait for that: a second indexer opening it at once waits here.
+    for (int prova = 0;; ++prova) {
+        try {
+            Esegui(u"PRAGMA journal_mode=WAL"_s);
+            break;
+        } catch (const std::exception&) {
+            if (prova >= 500)
+                throw;
+            QThread::msleep(20);
+        }
+    }
     Esegui(u"PRAGMA synchronous=NORMAL"_s);
 }
 

@@ -134,16 +134,24 @@ void Dichiarazioni(TSchedaDocumento& s, const TLettore& t, QStringList& tipi, QS
     }
 }
 
-QString Testo(const TIstantaneaDocumento& foto, const TSchedaDocumento& s)
+QStringList Parti(const TIstantaneaDocumento& foto, const QString& gruppiEsclusi = {})
 {
     QStringList parti;
     static const QStringList kBlob = {u"Logo"_s, u"Contenuto"_s, u"Image"_s};
-    for (const auto& t : foto.Tabelle) {
+    for (int n = 0; n < foto.Tabelle.size(); ++n) {
+        const auto& t = foto.Tabelle[n];
         QList<int> campi;
         for (int i = 0; i < t.Campi.size(); ++i)
             if (!kBlob.contains(t.Campi[i], Qt::CaseInsensitive))
                 campi << i;
-        for (const QVariantList& riga : t.Righe)
+        const int gruppo =
+            n == kRelazione && !gruppiEsclusi.isEmpty() ? int(t.Campi.indexOf(u"Gruppo"_s)) : -1;
+        for (const QVariantList& riga : t.Righe) {
+            if (gruppo >= 0 && gruppo < riga.size()) {
+                const QString g = TLettore::TestoDi(riga[gruppo]);
+                if (g.size() == 1 && gruppiEsclusi.contains(g, Qt::CaseInsensitive))
+                    continue;
+            }
             for (int i : campi) {
                 // Text fields hold Windows-1252 bytes; flags and dates are not words.
                 if (i >= riga.size() || riga[i].typeId() != QMetaType::QByteArray)
@@ -151,7 +159,14 @@ QString Testo(const TIstantaneaDocumento& foto, const TSchedaDocumento& s)
                 const QString v = TestoDaAnsi(riga[i].toByteArray());
                 parti << (v.startsWith(u"{\\rtf"_s) ? TestoRtf(v) : v);
             }
+        }
     }
+    return parti;
+}
+
+QString Testo(const TIstantaneaDocumento& foto, const TSchedaDocumento& s)
+{
+    QStringList parti = Parti(foto);
     // Dates as people say them: the year, and day/month/year.
     for (const QDate& d : s.date)
         parti << QString::number(d.year()) << d.toString(u"dd/MM/yyyy"_s);
@@ -192,6 +207,7 @@ void RiempiScheda(TSchedaDocumento& s, const TIstantaneaDocumento& foto)
     for (int r = 0; r < relazione.Righe(); ++r)
         Aggiungi(gruppi, relazione.Testo(r, u"Gruppo"_s));
     s.gruppiRelazione = int(gruppi.size());
+    s.gruppi = gruppi;
     s.quadri = quadri.Righe();
     s.fileCollegati = link.Righe();
     s.sezioni.clear();
@@ -201,6 +217,7 @@ void RiempiScheda(TSchedaDocumento& s, const TIstantaneaDocumento& foto)
         if (presenti[i] > 0)
             s.sezioni << TSchedaDocumento::ChiaviSezioni[i];
     s.testo = Testo(foto, s);
+    s.testoImpianto = TestoDiRicerca(Parti(foto, u"DEH"_s).join(u' '));
 }
 
 namespace {

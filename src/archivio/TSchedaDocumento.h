@@ -37,8 +37,13 @@ struct TSchedaDocumento
     QString tipo, uso;  // kinds of work and uses, joined by ", "
     QStringList sezioni; // keys
     int quadri = 0, gruppiRelazione = 0, fileCollegati = 0;
+    QStringList gruppi; // the letters of the report groups that have lines ("A", "E")
     QString norme;
     QString testo; // normalised text of every field (index only)
+    // The same for what describes the installation itself: every field but
+    // the report groups of deadlines, maintenance and the installer's own
+    // safety plan (D, E, H), whose standard texts name places of every kind.
+    QString testoImpianto;
 
     QString Cartella() const;
 };
