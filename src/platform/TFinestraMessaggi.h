@@ -7,8 +7,7 @@
 #include <QObject>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 class TFinestraMessaggi : public QObject
 {
@@ -36,9 +35,9 @@ signals:
 
 private:
     void NuovaConnessione();
-    void Servi(QLocalSocket* socket);
 
-    QLocalServer* m_server = nullptr;
+    int m_ascolto = -1;
+    QSocketNotifier* m_notifica = nullptr;
     qint64 m_maniglia = 0;
     int m_connessioni = 0;
 };

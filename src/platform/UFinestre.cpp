@@ -2,12 +2,15 @@
 
 #include "platform/TFinestraMessaggi.h"
 #include "platform/UCartelle.h"
+#include "platform/USocketUnix.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,26 +19,69 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An open connection to a window's socket, closed when it goes.
+class TSocket
+{
+public:
+    explicit TSocket(int fd) : m_fd(fd) {}
+    TSocket(const TSocket&) = delete;
+    TSocket& operator=(const TSocket&) = delete;
+    ~TSocket() { ChiudiUnix(m_fd); }
+    int Fd() const { return m_fd; }
+
+private:
+    const int m_fd;
+};
+
 // Connects to the window's socket; nullptr when there is no such window.
-std::unique_ptr<QLocalSocket> Connetti(qint64 finestra)
+std::unique_ptr<TSocket> Connetti(qint64 finestra)
 {
     if (finestra <= 0)
         return nullptr;
-    auto s = std::make_unique<QLocalSocket>();
-    s->connectToServer(SocketFinestra(finestra));
-    if (!s->waitForConnected(2000))
+    const int fd = ConnettiUnix(SocketFinestra(finestra), 2000);
+    if (fd < 0)
         return nullptr;
-    return s;
+    return std::make_unique<TSocket>(fd);
 }
 
-bool Scrivi(QLocalSocket& s, const QByteArray& frame, int attesaMs)
+// Waits up to `attesaMs` for the 12-byte answer, serving meanwhile the
+// messages that reach this process. Empty when the peer closes first.
+std::optional<qint64> AttendiRisposta(const TSocket& s, int attesaMs)
 {
-    if (s.write(frame) != frame.size())
-        return false;
-    while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(attesaMs))
-            return false;
-    return true;
+    QByteArray risposta;
+    bool finita = false;
+    auto leggi = [&] {
+        while (risposta.size() < RispostaFinestra) {
+            char buf[RispostaFinestra];
+            const ssize_t n = ::recv(s.Fd(), buf, size_t(RispostaFinestra - risposta.size()), 0);
+            if (n > 0) {
+                risposta.append(buf, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                finita = true;
+            break;
+        }
+        return finita || risposta.size() >= RispostaFinestra;
+    };
+    if (!leggi()) {
+        QEventLoop attesa;
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &attesa, &QEventLoop::quit);
+        QSocketNotifier notifica(s.Fd(), QSocketNotifier::Read);
+        QObject::connect(&notifica, &QSocketNotifier::activated, &attesa, [&] {
+            if (leggi()) {
+                notifica.setEnabled(false);
+                attesa.quit();
+            }
+        });
+        limite.start(attesaMs);
+        attesa.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return LeggiRisposta(risposta);
 }
 
 } // namespace
@@ -68,10 +114,7 @@ bool PostaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 
         return true;
     }
     auto s = Connetti(finestra);
-    if (!s || !Scrivi(*s, m.Frame(), 30000))
-        return false;
-    s->disconnectFromServer();
-    return true;
+    return s && ScriviTuttoUnix(s->Fd(), m.Frame(), 30000);
 }
 
 std::optional<qint64> InviaMessaggio(qint64 finestra, quint32 messaggio, quint64 wParam, quint64 lParam,
@@ -83,25 +126,11 @@ std::optional<qint64> InviaMessaggio(qint64 finestra, quint32 messaggio, quint64
     if (TFinestraMessaggi* locale = TFinestraMessaggi::Locale(finestra))
         return locale->Consegna(m);
     auto s = Connetti(finestra);
-    if (!s || !Scrivi(*s, m.Frame(), attesaMs))
+    if (!s || !ScriviTuttoUnix(s->Fd(), m.Frame(), attesaMs))
         return std::nullopt;
     // The receiver may send to us before it answers, as with SendMessage:
     // keep serving our own windows while waiting.
-    QEventLoop attesa;
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, &attesa, &QEventLoop::quit);
-    QObject::connect(s.get(), &QLocalSocket::disconnected, &attesa, &QEventLoop::quit);
-    QObject::connect(s.get(), &QLocalSocket::readyRead, &attesa, [&] {
-        if (s->bytesAvailable() >= RispostaFinestra)
-            attesa.quit();
-    });
-    limite.start(attesaMs);
-    if (s->bytesAvailable() < RispostaFinestra && s->state() == QLocalSocket::ConnectedState)
-        attesa.exec(QEventLoop::ExcludeUserInputEvents);
-    const std::optional<qint64> risultato = LeggiRisposta(s->read(RispostaFinestra));
-    s->abort();
-    return risultato;
+    return AttendiRisposta(*s, attesaMs);
 }
 
 std::optional<qint64> InviaCopyData(qint64 finestra, qint64 mittente, quint64 dwData, const QByteArray& dati)
