@@ -9,6 +9,7 @@ PKGS="build-essential cmake ninja-build pkg-config
  fonts-dejavu-core fonts-liberation2 poppler-utils
  libssl-dev openssl libp11-dev softhsm2 opensc
  libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-contrib libical-dev python3-icalendar
+ libsecret-1-dev gnome-keyring dbus
  strace util-linux
  debhelper lintian help2man"
 missing=

@@ -5,7 +5,6 @@
 #include "archivio/TArchivio.h"
 #include "ui_UPreferenzeArchivio.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QUrl>
 #include <QUrlQuery>
@@ -23,8 +22,9 @@ TFPreferenzeArchivio::TFPreferenzeArchivio(QWidget* parent)
     ui->Database->setText(imp.database);
     ui->Utente->setText(imp.utente);
     ui->Radice->setText(imp.radice);
-    if (QFile::exists(TImpostazioniArchivio::FilePassword()))
+    if (!TImpostazioniArchivio::Password().isEmpty())
         ui->Password->setPlaceholderText(u"(conservata)"_s);
+    ui->DovePassword->setText(TImpostazioniArchivio::DovePassword());
     connect(ui->Bottoni, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui->Bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->Prova, &QPushButton::clicked, this, &TFPreferenzeArchivio::Prova);

@@ -1,7 +1,8 @@
 #pragma once
 // "Preferenze archivio": the firm's shared PostgreSQL archive (host, port,
 // database, user, password, the root folder as this computer sees it).
-// The password goes to its 0600 file, never to the ini.
+// The password goes to the desktop keyring, else to its 0600 file; never
+// to the ini.
 #include <QDialog>
 #include <memory>
 
