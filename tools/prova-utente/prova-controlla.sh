@@ -2,9 +2,10 @@
 # User trial of "Controlla": the real program in a virtual X window, driven
 # by keyboard and mouse only. A new user fills a declaration with a VAT
 # number off by one digit, a four-digit CAP and no use of the building; the
-# wrong fields get a red frame; "Controlla" lists the three errors; Enter on
+# wrong fields get a red frame; "Controlla" lists the three errors and the
+# missing letterhead of the printed pages; Enter on
 # the VAT row goes to the field, where the user corrects the last digit; a
-# second "Controlla" lists two errors. Pictures and log go to the folder.
+# second "Controlla" lists three errors. Pictures and log go to the folder.
 # Exit status 0 when every step showed what it should, 1 when one did not,
 # 2 when the trial could not run.
 #
@@ -41,10 +42,11 @@ elenco() {
     sleep 0.5
 }
 
-# The rows with an error icon: three, then two once the VAT number is right.
+# The rows with an error icon: four (the three planted, and the missing
+# letterhead of the printed pages), then three once the VAT number is right.
 righe() {
     n=0
-    for riga in 0 1 2 3; do
+    for riga in 0 1 2 3 4; do
         rosso "$((XD + 22))" "$((YD + 58 + 18 * riga))" && n=$((n + 1))
     done
     echo "$n"
@@ -110,15 +112,16 @@ scrivi "RM";                              tasto Tab
 scrivi "Via Roma 1";                      tasto Tab
 scrivi "Mario Rossi, Via Roma 1, Roma"
 
-clic 319 47 # "Controlla"
+tasto alt+d c # Documento > "Controlla"
 elenco
 origine "$D"
 XD=$X YD=$Y
 foto 3-elenco
 n=$(righe)
-[ "$n" = 3 ] && nota "la lista ha 3 errori" || { nota "la lista ha $n errori invece di 3"; esito=1; }
-# Second row: the VAT number. Enter goes to the field.
+[ "$n" = 4 ] && nota "la lista ha 4 errori" || { nota "la lista ha $n errori invece di 4"; esito=1; }
+# Third row (after the CAP and the letterhead): the VAT number. Enter goes to the field.
 xdotool windowactivate --sync "$D"
+tasto Down
 tasto Down
 tasto Return
 sleep 0.5
@@ -127,11 +130,11 @@ sleep 0.5
 tasto End BackSpace
 scrivi "9"
 foto 4-corretta
-clic 319 47
+tasto alt+d c
 elenco
 foto 5-elenco-dopo
 n=$(righe)
-[ "$n" = 2 ] && nota "dopo la correzione 2 errori" || { nota "dopo la correzione $n errori invece di 2"; esito=1; }
+[ "$n" = 3 ] && nota "dopo la correzione 3 errori" || { nota "dopo la correzione $n errori invece di 3"; esito=1; }
 tasto Escape
 
 nota "esito $esito"

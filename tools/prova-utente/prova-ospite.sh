@@ -56,9 +56,12 @@ DY=20 # the menu bar above the pages: positions are those of the page area
 clic() { xdotool mousemove --window "$W" "$1" $(($2 + DY)) click 1; sleep 0.4; }
 rotella() { xdotool mousemove --window "$W" 500 $((380 + DY)); for _ in $(seq "$2"); do xdotool click "$1"; done; sleep 0.3; }
 foto() { sleep 0.6; import -window root "$foto/$1.png"; nota "foto $1.png"; }
-si() { [ -n "$(attendi Confirm 10)" ] || guasto "nessuna domanda di conferma"; xdotool key alt+s; sleep 1.5; }
-richiesta() { # "Recupera da Quarvo" on the current page, answered "Sì"
-    clic 437 47
+si() { [ -n "$(attendi Conferma 10)" ] || guasto "nessuna domanda di conferma"; xdotool key alt+s; sleep 1.5; }
+richiesta() { # Documento > "Recupera da Quarvo" on the current page, answered "Sì"
+    xdotool windowactivate --sync "$W"
+    xdotool key alt+d
+    sleep 0.4
+    xdotool key r
     si
 }
 
@@ -82,14 +85,20 @@ nota "frontespizio da Quarvo"
 richiesta
 foto 1-recupera-frontespizio
 nota "materiali da Quarvo"
-clic 245 570
+clic 366 570 # the tab "Tipologie dei materiali"
 richiesta
+# The articles the catalogue cannot take are named in a message.
+M=$(attendi "Quarvo Attesta" 10) || true
+[ -n "$M" ] || guasto "nessun messaggio sugli articoli scartati"
 foto 2-recupera-materiali
+xdotool windowactivate --sync "$M" key Return
+sleep 0.5
 nota "dichiarazione da Quarvo"
 clic 32 570
-rotella 5 30
-rotella 4 3
-clic 29 210 # "Dichiarazione di conformità" among the attached documents
+rotella 4 30
+clic 482 243 # "Nominativo"; the box is the eleventh stop of the keyboard from there, past "Tipo documento"
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key space; sleep 0.3 # "Dichiarazione di conformità" among the attached documents
 clic 128 570
 richiesta
 foto 3-recupera-dichiarazione
@@ -113,7 +122,7 @@ printf '%s\n' "Codice,Descrizione,Tipologia,Costruttore,Quantità,Prezzo unitari
 ssconvert "$tmp/ordine.csv" "$tmp/ordine.xls" >/dev/null 2>&1
 ssconvert -T Gnumeric_stf:stf_assistant -O 'separator=; charset=windows-1252' "$tmp/ordine.xls" \
     "$HOME/Ordine grossista.csv" >/dev/null 2>&1
-clic 245 570
+clic 366 570 # the tab "Tipologie dei materiali"
 clic 73 86 # "Importa materiali..."
 [ -n "$(attendi "Importa materiali" 10)" ] || guasto "il dialogo dei file non compare"
 sleep 0.5

@@ -91,7 +91,7 @@ foto 2-aperto-comunque
 come_collega sh -c 'rm -f "$1" && mkfifo "$1"' sh "$blocco"
 clic 300 120 # into the cover page
 tasto ctrl+s
-Q=$(attendi "Confirm" 10) || true
+Q=$(attendi "Conferma" 10) || true
 if [ -n "$Q" ]; then
     trovato "\"Salva\" chiede subito (blocco diventato illeggibile)"
     foto 3-salva-con-fifo

@@ -127,7 +127,7 @@ scrivi "impianto elettrico dell'appartamento"
 clic 279 518 # "Ampliamento"
 
 # Two drawings with "Aggiungi PDF...", one dragged from the file manager.
-clic 668 570 # tab "Link esterni"
+clic 980 570 # tab "Link esterni"
 clic 50 77
 nel_dialogo "Aggiungi PDF" "$HOME/Disegni/schema_unifilare.pdf"
 clic 50 77
@@ -148,7 +148,14 @@ sleep 1.5
 foto 1-link-esterni
 
 # Two copies: "Committente" and "Comune".
-clic 306 47 # "Stampa"
+xdotool windowactivate --sync "$W"
+tasto ctrl+p # "Stampa..."
+# The check before printing may list what is missing: print all the same.
+C=$(attendi "Stampa" 5) || true
+if [ -n "$C" ]; then
+    nota "il controllo prima della stampa segnala qualcosa: stampa comunque"
+    xdotool mousemove --window "$C" 772 368 click 1
+fi
 D=$(attendi "^Opzioni di stampa\$") || true
 [ -n "$D" ] || guasto "le opzioni di stampa non compaiono"
 sleep 0.5

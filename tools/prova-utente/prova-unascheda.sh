@@ -113,7 +113,10 @@ fi
 foto 6-pagina-iniziale
 
 # --- the file changes on disk while it is open --------------------------------------
-tasto Return # the newest recent document: Pratica1.DTP
+# Enter on the start page makes a new declaration: the newest recent
+# document, Pratica1.DTP, is the first row of the list, chosen with the mouse.
+clic 258 260
+tasto Return
 davanti "Pratica1.DTP" "riaperto dalla pagina iniziale"
 printf '\n<!-- riscritto da un programma di sincronizzazione -->\n' >>"$doc"
 cp "$doc" "$tmp/cambiato.DTP"

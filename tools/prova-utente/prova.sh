@@ -62,12 +62,12 @@ in_fondo() {
 esci() {
     xdotool windowactivate --sync "$W"
     tasto alt+F4
-    [ -n "$(attendi Confirm 10)" ] || guasto "nessuna domanda all'uscita"
+    [ -n "$(attendi Conferma 10)" ] || guasto "nessuna domanda all'uscita"
     tasto alt+s
     for _ in 1 2 3; do
         sleep 1
         kill -0 "$pid_app" 2>/dev/null || break
-        if [ -n "$(attendi Confirm 2)" ]; then
+        if [ -n "$(attendi Conferma 2)" ]; then
             nota "domanda di salvataggio inattesa all'uscita: risposto No"
             foto domanda-inattesa
             tasto alt+n

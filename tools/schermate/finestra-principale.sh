@@ -38,14 +38,18 @@ pid_app=$!
 W=$(timeout 20 xdotool search --sync --onlyvisible --name "Quarvo Attesta" | head -n 1)
 # The size the pages were laid out for, with the menu and status bars.
 xdotool windowsize "$W" 1045 622
+xdotool windowmove "$W" 20 40
 xdotool windowactivate --sync "$W"
 sleep 1
 finestra() { sleep 0.7; import -window "$W" "$out/$1.png"; echo "schermate: $1.png"; }
 # The window with its title bar and whatever it has open (a menu, a hint).
 schermo() {
     sleep 0.7
-    eval "$(xdotool getwindowgeometry --shell "$W")"
-    import -window root -crop "${WIDTH}x$((HEIGHT + 18))+$X+$((Y - 18))" +repage "$out/$1.png"
+    # Where the window's inside is on the screen (the frame's position is
+    # not), and the frame's title bar above it.
+    X=$(xwininfo -id "$W" | sed -n 's/.*Absolute upper-left X: *//p')
+    Y=$(xwininfo -id "$W" | sed -n 's/.*Absolute upper-left Y: *//p')
+    import -window root -crop "1045x$((622 + 18))+$X+$((Y - 18))" +repage "$out/$1.png"
     echo "schermate: $1.png"
 }
 
@@ -55,9 +59,9 @@ xdotool key Return
 sleep 1
 
 # A locked page: clicked, it stays on the cover and says why.
-xdotool mousemove --window "$W" 190 543 click 1
+xdotool mousemove --window "$W" 190 584 click 1
 sleep 0.3
-xdotool mousemove --window "$W" 192 544
+xdotool mousemove --window "$W" 192 585
 sleep 1.5
 schermo finestra-pagina-bloccata
 xdotool key alt+f
