@@ -2,6 +2,7 @@
 
 #include "app/TApplicazione.h"
 #include "app/TAutosalvataggio.h"
+#include "app/UIcone.h"
 #include "app/UConsegnaDocumenti.h"
 #include "app/UIstanza.h"
 #include "app/UMainAttesta.h"
@@ -23,7 +24,7 @@ int AvviaAttesta(int& argc, char** argv, const TCreaFrame& creaFrame,
 {
     TApplicazione app(argc, argv);
     QApplication::setApplicationName(u"Quarvo Attesta"_s);
-    QApplication::setStyle(u"Fusion"_s);
+    QApplication::setStyle(NuovoStileFusion());
     const QStringList documenti = DocumentiDaArgomenti(app.arguments().mid(1), QDir::currentPath());
     const bool misura = app.arguments().contains(QLatin1StringView(MisuraAvvio::Opzione));
 

@@ -6,3 +6,8 @@
 #include <QStyle>
 
 QIcon IconaStandard(QStyle::StandardPixmap icona);
+
+// Fusion, with the standard icons it takes from Qt's own PNG files read as
+// PNGs: Qt's reading guesses each file's format and so loads every
+// image-format plugin at start-up. The pixels are the same.
+QStyle* NuovoStileFusion();
