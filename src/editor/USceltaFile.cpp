@@ -37,8 +37,8 @@ QString SceltaFileQt(const TImpostazioniDialogo& dialogo, QWidget* padre)
     if (dialogo.Salva) {
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
-        // No question before an existing file is replaced.
-        d.setOption(QFileDialog::DontConfirmOverwrite);
+        // The dialog proposes a name (the reference, the client) in the last
+        // folder used: Enter must not replace another document without a word.
     } else {
         d.setAcceptMode(QFileDialog::AcceptOpen);
         d.setFileMode(QFileDialog::ExistingFile);
