@@ -1,5 +1,8 @@
 # attesta_library(<name> [LIBS <targets>...])
-# One static library per source folder, made of every .cpp/.h/.ui file in it.
+# One library per source folder, made of every .cpp/.h/.ui file in it:
+# static, or shared with ATTESTA_CONDIVISE (libattesta_<name>.so beside the
+# executables, installed with them), so that the hundred test programs do
+# not each carry a copy of everything they link.
 function(attesta_library name)
     cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS
@@ -9,7 +12,17 @@ function(attesta_library name)
     set(cpp ${srcs})
     list(FILTER cpp INCLUDE REGEX "\\.cpp$")
     if(cpp)
-        add_library(${name} STATIC ${srcs})
+        if(ATTESTA_CONDIVISE)
+            add_library(${name} SHARED ${srcs})
+            set_target_properties(${name} PROPERTIES OUTPUT_NAME attesta_${name}
+                LIBRARY_OUTPUT_DIRECTORY ${ATTESTA_BIN_DIR})
+            # libc named even where a library calls nothing of it directly,
+            # as the packaging checks want (see attesta_modulo).
+            target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed,-lc,--pop-state")
+            install(TARGETS ${name} LIBRARY DESTINATION ${ATTESTA_CARTELLA_INSTALLATA})
+        else()
+            add_library(${name} STATIC ${srcs})
+        endif()
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${A_LIBS})
     else()

@@ -25,7 +25,8 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$albero" ]; then
     sh tools/installa-dipendenze.sh
-    sh tools/compila.sh
+    # The program as installed links our libraries in: it starts quicker.
+    sh tools/compila.sh -DATTESTA_CONDIVISE=OFF
     albero=${BUILD_DIR:-build}
 fi
 [ -f "$albero/CMakeCache.txt" ] || { echo "pacchetto.sh: $albero non è una cartella di compilazione" >&2; exit 2; }
