@@ -1,5 +1,6 @@
 #include "archivio/TArchivio.h"
 
+#include "archivio/TLettoriSchede.h"
 #include "archivio/UTestoRicerca.h"
 #include "platform/EErrore.h"
 
@@ -147,7 +148,7 @@ void TArchivio::Scrivi(const TSchedaDocumento& s)
                                  Nullabile(s.indirizzo),
                                  Nullabile(s.comune),
                                  Nullabile(s.provincia),
-                                 Nullabile(TestoDiRicerca(s.comune)),
+                                 Nullabile(s.comuneChiave.isEmpty() ? TestoDiRicerca(s.comune) : s.comuneChiave),
                                  Nullabile(Data(s.data)),
                                  Nullabile(date.join(u' ')),
                                  Nullabile(s.ditta),
@@ -175,15 +176,15 @@ void TArchivio::Scrivi(const TSchedaDocumento& s)
     }
     // Keyed on the path; an entry that already holds this content and state
     // is left as it is, so two computers indexing one file write it once.
-    m_db.Esegui(u"INSERT INTO documenti ("_s + colonne + u") VALUES ("_s + segnaposti.join(u", "_s) +
+    m_db.EseguiRipetuta(u"INSERT INTO documenti ("_s + colonne + u") VALUES ("_s + segnaposti.join(u", "_s) +
                     u") ON CONFLICT (percorso) DO UPDATE SET "_s + aggiorna.join(u", "_s) +
                     u" WHERE documenti.sha256 <> excluded.sha256 OR documenti.stato <> excluded.stato"
                     u" OR documenti.dimensione <> excluded.dimensione OR documenti.modificato <> excluded.modificato"_s,
                 tutti);
     if (!m_db.PostgreSQL()) {
-        const QVariant id = m_db.Valore(u"SELECT id FROM documenti WHERE percorso = ?"_s, {chiave});
-        m_db.Esegui(u"DELETE FROM documenti_testo WHERE rowid = ?"_s, {id});
-        m_db.Esegui(u"INSERT INTO documenti_testo (rowid, testo) VALUES (?, ?)"_s, {id, s.testo});
+        const QVariant id = m_db.ValoreRipetuto(u"SELECT id FROM documenti WHERE percorso = ?"_s, {chiave});
+        m_db.EseguiRipetuta(u"DELETE FROM documenti_testo WHERE rowid = ?"_s, {id});
+        m_db.EseguiRipetuta(u"INSERT INTO documenti_testo (rowid, testo) VALUES (?, ?)"_s, {id, s.testo});
     }
     for (const TEstensioneArchivio& e : Estensioni())
         e.scrivi(m_db, chiave, s);
@@ -245,6 +246,7 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
     file.erase(std::unique(file.begin(), file.end()), file.end());
 
     QSet<QString> visti;
+    bool interrotto = false;
     constexpr int kLotto = 50; // files per transaction
     int nelLotto = 0;
     auto chiudiLotto = [&] {
@@ -255,20 +257,29 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
             TraIFile();
     };
     try {
+        // What changed since the last run, by size and time; the rest is
+        // read on several threads while this one writes.
+        QStringList daLeggere;
         for (const QString& p : file) {
-            if (continua && !continua())
-                break;
             const QString chiave = Chiave(p);
             visti.insert(chiave);
             const QFileInfo fi(p);
             const auto it = noti.constFind(chiave);
             const qint64 modificato = fi.lastModified().toMSecsSinceEpoch();
             if (it != noti.constEnd() && it->dimensione == fi.size() && it->modificato == modificato &&
-                it->stato != TSchedaDocumento::NonTrovato) {
+                it->stato != TSchedaDocumento::NonTrovato)
                 ++r.invariati;
-                continue;
+            else
+                daLeggere << p;
+        }
+        TLettoriSchede lettori(daLeggere);
+        for (int i = 0; i < lettori.Numero(); ++i) {
+            if (continua && !continua()) {
+                interrotto = true;
+                break;
             }
-            TSchedaDocumento s = LeggiScheda(p);
+            TSchedaDocumento s = lettori.Prossima();
+            const auto it = noti.constFind(Chiave(s.file));
             if (!m_db.InTransazione())
                 m_db.Inizia();
             Scrivi(s);
@@ -285,7 +296,7 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
         }
         chiudiLotto();
         // Entries under these folders whose file is gone.
-        const bool completo = !continua || continua();
+        const bool completo = !interrotto && (!continua || continua());
         if (completo) {
             QStringList spariti;
             for (auto it = noti.cbegin(); it != noti.cend(); ++it) {

@@ -56,6 +56,7 @@ TDatabaseArchivio::~TDatabaseArchivio()
 {
     if (m_transazione)
         Annulla();
+    m_ripetute.clear();
     {
         QSqlDatabase db = Db();
         db.close();
@@ -199,6 +200,36 @@ QVariant TDatabaseArchivio::Valore(const QString& sql, const QVariantList& valor
 {
     QSqlQuery q = Esegui(sql, valori);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QSqlQuery& TDatabaseArchivio::EseguiRipetuta(const QString& sql, const QVariantList& valori)
+{
+    auto it = m_ripetute.find(sql);
+    if (it == m_ripetute.end()) {
+        QSqlQuery q(Db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            Errore(u"istruzione non riuscita"_s, q.lastError().text());
+        it = m_ripetute.insert(sql, q);
+    }
+    QSqlQuery& q = *it;
+    q.finish();
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori[i]);
+    if (!q.exec()) {
+        const QString errore = q.lastError().text();
+        m_ripetute.erase(it); // prepared again next time, on a connection that may have come back
+        Errore(u"istruzione non riuscita"_s, errore);
+    }
+    return q;
+}
+
+QVariant TDatabaseArchivio::ValoreRipetuto(const QString& sql, const QVariantList& valori)
+{
+    QSqlQuery& q = EseguiRipetuta(sql, valori);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 void TDatabaseArchivio::Inizia()

@@ -6,6 +6,7 @@
 // to the version it knows, one step at a time, and a database that holds a
 // newer version of a module than the program knows is refused untouched.
 // A connection belongs to the thread that made it.
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,6 +50,11 @@ public:
     QSqlQuery Esegui(const QString& sql, const QVariantList& valori = {});
     // The first column of the first row, or an invalid QVariant.
     QVariant Valore(const QString& sql, const QVariantList& valori = {});
+    // The same for the statements a loop runs once a file: prepared once
+    // for the connection and kept. A result must be read before its text
+    // runs again.
+    QSqlQuery& EseguiRipetuta(const QString& sql, const QVariantList& valori);
+    QVariant ValoreRipetuto(const QString& sql, const QVariantList& valori);
 
     // One write transaction: SQLite takes the write lock at once, so two
     // writers wait for each other rather than fail.
@@ -80,6 +86,7 @@ private:
 
     QString m_connessione;
     QString m_leggibile;
+    QHash<QString, QSqlQuery> m_ripetute;
     TMotore m_motore = TMotore::SQLite;
     bool m_transazione = false;
     bool m_unaccent = false;

@@ -2,33 +2,19 @@
 
 #include "archivio/TArchivio.h"
 
+#include "archivio/TFilo.h"
+
 #include <QMutexLocker>
-#include <functional>
 #include <memory>
-
-namespace {
-
-// QThread::create goes through std::async, whose thread-local state makes
-// the program link the dynamic loader by name: a plain run() does not.
-class TFilo : public QThread
-{
-public:
-    explicit TFilo(std::function<void()> lavoro) : m_lavoro(std::move(lavoro)) {}
-
-protected:
-    void run() override { m_lavoro(); }
-
-private:
-    std::function<void()> m_lavoro;
-};
-
-} // namespace
 
 TIndicizzatore::TIndicizzatore(QString database, QString radice, QObject* parent)
     : QObject(parent), m_database(std::move(database)), m_radice(std::move(radice))
 {
     m_thread = new TFilo([this] { Esegui(); });
-    m_thread->start(QThread::LowestPriority);
+    // Idle: on Linux SCHED_IDLE, which the lower Qt priorities are not; the
+    // readers it starts inherit it, so a first index of a big folder takes
+    // only the time the user leaves.
+    m_thread->start(QThread::IdlePriority);
 }
 
 TIndicizzatore::~TIndicizzatore()

@@ -3,10 +3,10 @@
 #include "archivio/UTestoRicerca.h"
 #include "docfile/IAvanzamento.h"
 #include "docfile/TDocumento.h"
+#include "docfile/TImprontaFile.h"
 #include "docfile/UCopiaDocumento.h"
 #include "platform/UAnsi.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +216,7 @@ void RiempiScheda(TSchedaDocumento& s, const TIstantaneaDocumento& foto)
     for (int i = 0; i < int(std::size(presenti)); ++i)
         if (presenti[i] > 0)
             s.sezioni << TSchedaDocumento::ChiaviSezioni[i];
+    s.comuneChiave = TestoDiRicerca(s.comune);
     s.testo = Testo(foto, s);
     s.testoImpianto = TestoDiRicerca(Parti(foto, u"DEH"_s).join(u' '));
 }
@@ -246,7 +247,9 @@ TSchedaDocumento LeggiScheda(const QString& percorso)
     s.modificato = fi.lastModified().toMSecsSinceEpoch();
     QByteArray testo = f.readAll();
     f.close();
-    s.sha256 = QString::fromLatin1(QCryptographicHash::hash(testo, QCryptographicHash::Sha256).toHex());
+    TSha256 sha;
+    sha.Aggiungi(testo);
+    s.sha256 = QString::fromLatin1(sha.Risultato().toHex());
 
     TDati::TOpzioni opzioni;
     opzioni.caricaCataloghi = false;

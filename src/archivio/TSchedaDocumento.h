@@ -31,6 +31,7 @@ struct TSchedaDocumento
     QStringList messaggi; // what the open said
 
     QString riferimento, committente, indirizzo, comune, provincia;
+    QString comuneChiave; // the town folded as searches fold it
     QDate data;         // the latest declaration date
     QList<QDate> date;  // every declaration date
     QString ditta, partitaIva;

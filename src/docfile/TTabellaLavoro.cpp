@@ -53,7 +53,8 @@ bool TTabellaLavoro::AggiungiCampo(const QString& nome, const QString& tipo, int
     const auto t = TipoDaNome(tipo);
     if (!t)
         return false;
-    if (m_indici.contains(nome.toLower()))
+    const QString minuscolo = nome.toLower();
+    if (m_indici.contains(minuscolo))
         throw EErrore(u"Duplicate field name '%1'"_s.arg(nome));
     TCampoLavoro c;
     c.Nome = nome;
@@ -62,14 +63,16 @@ bool TTabellaLavoro::AggiungiCampo(const QString& nome, const QString& tipo, int
     c.Minimo = t->minimo;
     c.Massimo = t->massimo;
     c.AutoInc = tipo == u"autoinc"_s;
-    m_indici.insert(nome.toLower(), int(m_campi.size()));
+    m_indici.insert(minuscolo, int(m_campi.size()));
+    m_esatti.insert(nome, int(m_campi.size()));
     m_campi.append(c);
     return true;
 }
 
 int TTabellaLavoro::IndiceCampo(const QString& nome) const
 {
-    return m_indici.value(nome.toLower(), -1);
+    const auto esatto = m_esatti.constFind(nome);
+    return esatto != m_esatti.cend() ? *esatto : m_indici.value(nome.toLower(), -1);
 }
 
 void TTabellaLavoro::Scrivi(int campo, QVariant v)

@@ -53,5 +53,6 @@ private:
 
     QVector<TCampoLavoro> m_campi;
     QHash<QString, int> m_indici; // lower-case names
+    QHash<QString, int> m_esatti; // names as defined: records spell them so, no folding needed
     QVector<QVector<QVariant>> m_record;
 };

@@ -8,7 +8,6 @@
 #include "platform/EErrore.h"
 #include "platform/UAnsi.h"
 
-#include <QRegularExpression>
 #include <climits>
 #include <cstring>
 #include <pugixml.hpp>
@@ -97,8 +96,7 @@ void LeggiValore(const pugi::xml_node& e, TTabellaLavoro& lavoro, const TCdataSe
     if (*valore) {
         QString testo = QString::fromUtf8(valore);
         if (tipo != TTipoLavoro::Virgola && tipo != TTipoLavoro::Data && tipo != TTipoLavoro::DataOra) {
-            static const QRegularExpression quot(u"&quot;"_s, QRegularExpression::CaseInsensitiveOption);
-            testo.replace(quot, u"\""_s);
+            testo.replace(u"&quot;"_s, u"\""_s, Qt::CaseInsensitive);
         }
         lavoro.ImpostaTesto(i, testo);
         return;

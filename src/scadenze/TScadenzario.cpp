@@ -28,7 +28,7 @@ void CreaV1(TDatabaseArchivio& db)
 
 void ScriviFatti(TDatabaseArchivio& db, const QString& chiave, const TSchedaDocumento& s)
 {
-    db.Esegui(u"INSERT INTO scadenze_schede (percorso, gruppi, luoghi) VALUES (?, ?, ?)"
+    db.EseguiRipetuta(u"INSERT INTO scadenze_schede (percorso, gruppi, luoghi) VALUES (?, ?, ?)"
               u" ON CONFLICT (percorso) DO UPDATE SET gruppi = excluded.gruppi, luoghi = excluded.luoghi"_s,
               {chiave, s.gruppi.join(u' '), LuoghiNominati(s.testoImpianto).join(u' ')});
 }

@@ -313,6 +313,25 @@ private slots:
         QCOMPARE(a.Cerca({}).size(), kTotale - 1);
     }
 
+    void interrotto()
+    {
+        // The program closing halfway: the files already written stay, the
+        // ones the readers had taken ahead are not written, nothing counts
+        // as gone, and the next run reads only the rest.
+        const QString c = CopiaCartella();
+        TDatabaseArchivio db(NuovoDatabase());
+        TArchivio a(db);
+        int chiamate = 0;
+        const TRiepilogoIndice r = a.Indicizza({c}, [&] { return ++chiamate <= 5; });
+        QCOMPARE(r.nuovi, 5);
+        QCOMPARE(r.nonTrovati, 0);
+        QCOMPARE(a.Cerca({}).size(), 5);
+        const TRiepilogoIndice resto = a.Indicizza({c});
+        QCOMPARE(resto.invariati, 5);
+        QCOMPARE(resto.nuovi, kTotale - 5);
+        QCOMPARE(a.Cerca({}).size(), kTotale);
+    }
+
     void radiceCondivisa()
     {
         // One shared folder seen under two paths: one entry per file.
