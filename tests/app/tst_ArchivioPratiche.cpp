@@ -2,6 +2,7 @@
 // chosen document, "Nuova da questa" asks for a new one from it, and a
 // shared archive that cannot be reached leaves the local index answering.
 #include "UPraticheProva.h"
+#include "UServerPostgres.h"
 #include "app/UArchivioPratiche.h"
 #include "app/UImpostazioniArchivio.h"
 #include "archivio/TArchivio.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +77,41 @@ private slots:
         QCOMPARE(lista->topLevelItemCount(), 12);
         QVERIFY2(w.findChild<QLabel*>(u"Stato"_s)->text().contains(u"ricerca nell'archivio locale"_s),
                  qPrintable(w.findChild<QLabel*>(u"Stato"_s)->text()));
+        TImpostazioniArchivio().Scrivi();
+    }
+
+    void condivisoCade()
+    {
+        // The shared server answers, then goes away while the window is
+        // open: the next search says so and the local index answers at once.
+        TServerPostgres pg;
+        QVERIFY2(pg.Avviato(), qPrintable(pg.Log()));
+        const QString uri = pg.NuovoDatabase();
+        QTemporaryDir ufficio;
+        for (int n = 0; n < 13; ++n)
+            ScriviPratica(ufficio.filePath(u"U%1.DTP"_s.arg(n)), PraticaNumero(n));
+        {
+            TDatabaseArchivio db(uri);
+            TArchivio a(db);
+            QCOMPARE(a.Indicizza({ufficio.path()}).nuovi, 13);
+        }
+        TImpostazioniArchivio imp;
+        imp.host = pg.Cartella();
+        imp.database = QUrl(uri).path().mid(1);
+        imp.utente = u"postgres"_s;
+        imp.Scrivi();
+        TFArchivioPratiche w(nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* lista = w.findChild<QTreeWidget*>(u"Risultati"_s);
+        auto* stato = w.findChild<QLabel*>(u"Stato"_s);
+        QCOMPARE(lista->topLevelItemCount(), 13);
+        QVERIFY2(!stato->text().contains(u"locale"_s), qPrintable(stato->text()));
+        pg.Ferma();
+        QTest::keyClicks(w.findChild<QLineEdit*>(u"Ricerca"_s), u"berte"_s);
+        QTRY_COMPARE(lista->topLevelItemCount(), 1);
+        QCOMPARE(w.Risultati().first().file, m_berte); // the local copy, not the office's
+        QVERIFY2(stato->text().contains(u"ricerca nell'archivio locale"_s), qPrintable(stato->text()));
         TImpostazioniArchivio().Scrivi();
     }
 };

@@ -43,12 +43,18 @@ public:
 
     ~TServerPostgres()
     {
-        if (m_avviato)
-            Esegui({Bin(u"pg_ctl"_s), u"-D"_s, Dati(), u"-m"_s, u"immediate"_s, u"-w"_s, u"stop"_s});
+        Ferma();
         QDir(m_cartella).removeRecursively();
     }
 
     bool Avviato() const { return m_avviato; }
+    // As a server that goes away under its clients: no shutdown for them.
+    void Ferma()
+    {
+        if (m_avviato)
+            Esegui({Bin(u"pg_ctl"_s), u"-D"_s, Dati(), u"-m"_s, u"immediate"_s, u"-w"_s, u"stop"_s});
+        m_avviato = false;
+    }
     QString Cartella() const { return m_cartella; }
     QString Log() const
     {

@@ -92,8 +92,10 @@ O=$(attendi "Opzioni di stampa") || true
 [ -n "$O" ] || guasto "le opzioni di stampa non compaiono"
 foto 5-opzioni-di-stampa
 tasto Return
-P=$(attendi ".*Anteprima.*" 60) || true
-[ -n "$P" ] && ok "la stampa mostra l'anteprima" || difetto "l'anteprima non compare"
+# The PDF opens in the desktop's associated viewer when there is one (its
+# window is named after the document), else in the program's own preview.
+P=$(attendi ".*(Anteprima|Dichiarazion|\.pdf).*" 60) || true
+[ -n "$P" ] && ok "la stampa mostra l'anteprima ($(xdotool getwindowname "$P"))" || difetto "l'anteprima non compare"
 sleep 1
 foto 6-anteprima
 dopo=$(cd "$pratiche" && find . -type f -exec sha256sum {} + | sort)
