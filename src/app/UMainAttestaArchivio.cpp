@@ -67,7 +67,7 @@ void TFMainAttesta::ArchivioFileUsato(const QString& percorso)
         m_indicizzatore = new TIndicizzatore(TArchivio::DatabaseLocale(), {}, this);
         const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
         if (imp.Condiviso())
-            new TIndicizzatore(imp.IndirizzoCondiviso(), imp.radice, this);
+            new TIndicizzatore([imp] { return imp.IndirizzoCondiviso(); }, imp.radice, this);
         for (auto* i : findChildren<TIndicizzatore*>(QString(), Qt::FindDirectChildrenOnly))
             connect(i, &TIndicizzatore::Errore, this,
                     [this](const QString& messaggio) { statusBar()->showMessage(messaggio, 10000); });

@@ -1,6 +1,7 @@
 #include "archivio/TArchivio.h"
 
 #include "archivio/TLettoriSchede.h"
+#include "archivio/TScrittoriArchivio.h"
 #include "archivio/UTestoRicerca.h"
 #include "platform/EErrore.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,33 @@ QString Data(const QDate& d)
 QVariant Nullabile(const QString& s)
 {
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+// The upsert of one entry, built once for each kind of database.
+// Keyed on the path; an entry that already holds this content and state is
+// left as it is, so two computers indexing one file write it once.
+const QString& IstruzioneScrivi(bool pg, bool unaccent)
+{
+    static const auto costruisci = [](bool pg, bool unaccent) {
+        QStringList segnaposti(kColonne.size(), u"?"_s);
+        QStringList aggiorna;
+        for (const QString& c : kColonne.mid(1))
+            aggiorna << c + u" = excluded."_s + c;
+        QString colonne = kColonne.join(u", "_s);
+        if (pg) {
+            colonne += u", ricerca"_s;
+            segnaposti << (unaccent ? u"to_tsvector('italian'::regconfig, unaccent(CAST(? AS TEXT)))"_s
+                                    : u"to_tsvector('italian'::regconfig, CAST(? AS TEXT))"_s);
+            aggiorna << u"ricerca = excluded.ricerca"_s;
+        }
+        return u"INSERT INTO documenti ("_s + colonne + u") VALUES ("_s + segnaposti.join(u", "_s) +
+               u") ON CONFLICT (percorso) DO UPDATE SET "_s + aggiorna.join(u", "_s) +
+               u" WHERE documenti.sha256 <> excluded.sha256 OR documenti.stato <> excluded.stato"
+               u" OR documenti.dimensione <> excluded.dimensione OR documenti.modificato <> excluded.modificato"_s;
+    };
+    static const QString sqlite = costruisci(false, false), pgSemplice = costruisci(true, false),
+                         pgUnaccent = costruisci(true, true);
+    return !pg ? sqlite : unaccent ? pgUnaccent : pgSemplice;
 }
 
 // "?" for LIKE: the user's text matched literally, as a prefix.
@@ -129,7 +158,7 @@ QHash<QString, TArchivio::TNoto> TArchivio::Noti()
     return noti;
 }
 
-void TArchivio::Scrivi(const TSchedaDocumento& s)
+void TArchivio::Scrivi(TDatabaseArchivio& db, const TSchedaDocumento& s) const
 {
     QStringList date;
     for (const QDate& d : s.date)
@@ -161,40 +190,24 @@ void TArchivio::Scrivi(const TSchedaDocumento& s)
                                  s.fileCollegati,
                                  Nullabile(s.norme),
                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)};
-    QStringList segnaposti(kColonne.size(), u"?"_s);
-    QStringList aggiorna;
-    for (const QString& c : kColonne.mid(1))
-        aggiorna << c + u" = excluded."_s + c;
-    QString colonne = kColonne.join(u", "_s);
     QVariantList tutti = valori;
-    if (m_db.PostgreSQL()) {
-        colonne += u", ricerca"_s;
-        segnaposti << (m_db.Unaccent() ? u"to_tsvector('italian'::regconfig, unaccent(CAST(? AS TEXT)))"_s
-                                       : u"to_tsvector('italian'::regconfig, CAST(? AS TEXT))"_s);
-        aggiorna << u"ricerca = excluded.ricerca"_s;
+    if (db.PostgreSQL())
         tutti << s.testo;
-    }
-    // Keyed on the path; an entry that already holds this content and state
-    // is left as it is, so two computers indexing one file write it once.
-    m_db.EseguiRipetuta(u"INSERT INTO documenti ("_s + colonne + u") VALUES ("_s + segnaposti.join(u", "_s) +
-                    u") ON CONFLICT (percorso) DO UPDATE SET "_s + aggiorna.join(u", "_s) +
-                    u" WHERE documenti.sha256 <> excluded.sha256 OR documenti.stato <> excluded.stato"
-                    u" OR documenti.dimensione <> excluded.dimensione OR documenti.modificato <> excluded.modificato"_s,
-                tutti);
-    if (!m_db.PostgreSQL()) {
-        const QVariant id = m_db.ValoreRipetuto(u"SELECT id FROM documenti WHERE percorso = ?"_s, {chiave});
-        m_db.EseguiRipetuta(u"DELETE FROM documenti_testo WHERE rowid = ?"_s, {id});
-        m_db.EseguiRipetuta(u"INSERT INTO documenti_testo (rowid, testo) VALUES (?, ?)"_s, {id, s.testo});
+    db.EseguiRipetuta(IstruzioneScrivi(db.PostgreSQL(), db.Unaccent()), tutti);
+    if (!db.PostgreSQL()) {
+        const QVariant id = db.ValoreRipetuto(u"SELECT id FROM documenti WHERE percorso = ?"_s, {chiave});
+        db.EseguiRipetuta(u"DELETE FROM documenti_testo WHERE rowid = ?"_s, {id});
+        db.EseguiRipetuta(u"INSERT INTO documenti_testo (rowid, testo) VALUES (?, ?)"_s, {id, s.testo});
     }
     for (const TEstensioneArchivio& e : Estensioni())
-        e.scrivi(m_db, chiave, s);
+        e.scrivi(db, chiave, s);
 }
 
 void TArchivio::Registra(const TSchedaDocumento& scheda)
 {
     m_db.Inizia();
     try {
-        Scrivi(scheda);
+        Scrivi(m_db, scheda);
         m_db.Conferma();
     } catch (...) {
         m_db.Annulla();
@@ -263,16 +276,23 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
         for (const QString& p : file) {
             const QString chiave = Chiave(p);
             visti.insert(chiave);
-            const QFileInfo fi(p);
             const auto it = noti.constFind(chiave);
-            const qint64 modificato = fi.lastModified().toMSecsSinceEpoch();
-            if (it != noti.constEnd() && it->dimensione == fi.size() && it->modificato == modificato &&
+            qint64 dimensione = -1, modificato = 0;
+            DimensioneEData(p, dimensione, modificato);
+            if (it != noti.constEnd() && it->dimensione == dimensione && it->modificato == modificato &&
                 it->stato != TSchedaDocumento::NonTrovato)
                 ++r.invariati;
             else
                 daLeggere << p;
         }
         TLettoriSchede lettori(daLeggere);
+        // A server analyses the text of each document: several connections
+        // keep several of its processes at it.
+        std::unique_ptr<TScrittoriArchivio> scrittori;
+        if (m_db.PostgreSQL() && lettori.Numero() > kLotto)
+            scrittori = std::make_unique<TScrittoriArchivio>(
+                m_db, [this](TDatabaseArchivio& db, const TSchedaDocumento& s) { Scrivi(db, s); },
+                std::clamp(QThread::idealThreadCount(), 1, 4), kLotto);
         for (int i = 0; i < lettori.Numero(); ++i) {
             if (continua && !continua()) {
                 interrotto = true;
@@ -280,20 +300,28 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
             }
             TSchedaDocumento s = lettori.Prossima();
             const auto it = noti.constFind(Chiave(s.file));
-            if (!m_db.InTransazione())
-                m_db.Inizia();
-            Scrivi(s);
-            if (it != noti.constEnd() && it->sha256 == s.sha256 && it->stato == s.stato)
+            const bool toccato = it != noti.constEnd() && it->sha256 == s.sha256 && it->stato == s.stato;
+            const bool danneggiato = s.stato == TSchedaDocumento::Danneggiato;
+            if (scrittori) {
+                scrittori->Accoda(std::move(s));
+            } else {
+                if (!m_db.InTransazione())
+                    m_db.Inizia();
+                Scrivi(m_db, s);
+            }
+            if (toccato)
                 ++r.invariati; // touched only
             else {
                 ++r.letti;
                 ++(it == noti.constEnd() ? r.nuovi : r.aggiornati);
-                if (s.stato == TSchedaDocumento::Danneggiato)
+                if (danneggiato)
                     ++r.danneggiati;
             }
             if (++nelLotto >= kLotto)
                 chiudiLotto();
         }
+        if (scrittori)
+            scrittori->Fine();
         chiudiLotto();
         // Entries under these folders whose file is gone.
         const bool completo = !interrotto && (!continua || continua());

@@ -96,7 +96,8 @@ private:
         QString sha256, stato;
     };
     QHash<QString, TNoto> Noti();
-    void Scrivi(const TSchedaDocumento& s);
+    // Into `db`, this archive's connection or another to the same database.
+    void Scrivi(TDatabaseArchivio& db, const TSchedaDocumento& s) const;
     QList<TSchedaDocumento> Schede(QSqlQuery& q);
 
     TDatabaseArchivio& m_db;

@@ -43,13 +43,18 @@ QString TDatabaseArchivio::IndirizzoLeggibile(const QString& indirizzo)
 }
 
 TDatabaseArchivio::TDatabaseArchivio(const QString& indirizzo, int secondiConnessione)
-    : m_connessione(u"archivio-%1"_s.arg(g_connessioni.fetchAndAddRelaxed(1))),
-      m_leggibile(IndirizzoLeggibile(indirizzo))
+    : m_connessione(u"archivio-%1"_s.arg(g_connessioni.fetchAndAddRelaxed(1))), m_indirizzo(indirizzo),
+      m_secondi(secondiConnessione), m_leggibile(IndirizzoLeggibile(indirizzo))
 {
     if (IndirizzoPostgreSQL(indirizzo))
         ApriPostgreSQL(indirizzo, secondiConnessione);
     else
         ApriSQLite(indirizzo);
+}
+
+std::unique_ptr<TDatabaseArchivio> TDatabaseArchivio::AltraConnessione() const
+{
+    return std::make_unique<TDatabaseArchivio>(m_indirizzo, m_secondi);
 }
 
 TDatabaseArchivio::~TDatabaseArchivio()

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class TDatabaseArchivio
 {
@@ -34,6 +35,10 @@ public:
     ~TDatabaseArchivio();
     TDatabaseArchivio(const TDatabaseArchivio&) = delete;
     TDatabaseArchivio& operator=(const TDatabaseArchivio&) = delete;
+
+    // Another connection to the same database, belonging to the calling
+    // thread (any thread may call this).
+    std::unique_ptr<TDatabaseArchivio> AltraConnessione() const;
 
     static bool IndirizzoPostgreSQL(const QString& indirizzo);
     // The address as messages show it: the password left out.
@@ -85,6 +90,8 @@ private:
     void Migra(const TModulo& modulo);
 
     QString m_connessione;
+    QString m_indirizzo; // as given, password and all: never shown
+    int m_secondi;
     QString m_leggibile;
     QHash<QString, QSqlQuery> m_ripetute;
     TMotore m_motore = TMotore::SQLite;

@@ -8,6 +8,11 @@
 #include <memory>
 
 TIndicizzatore::TIndicizzatore(QString database, QString radice, QObject* parent)
+    : TIndicizzatore([database] { return database; }, std::move(radice), parent)
+{
+}
+
+TIndicizzatore::TIndicizzatore(std::function<QString()> database, QString radice, QObject* parent)
     : QObject(parent), m_database(std::move(database)), m_radice(std::move(radice))
 {
     m_thread = new TFilo([this] { Esegui(); });
@@ -88,7 +93,7 @@ void TIndicizzatore::Esegui()
         }
         try {
             if (!db) {
-                db = std::make_unique<TDatabaseArchivio>(m_database);
+                db = std::make_unique<TDatabaseArchivio>(m_database());
                 archivio = std::make_unique<TArchivio>(*db, m_radice);
                 archivio->TraIFile = fileInAttesa;
             }

@@ -8,12 +8,17 @@
 #include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
+#include <functional>
 
 class TIndicizzatore : public QObject
 {
     Q_OBJECT
 public:
     TIndicizzatore(QString database, QString radice, QObject* parent = nullptr);
+    // The address asked for on the indexer's own thread when it first
+    // connects: a password that comes from the desktop keyring (which may
+    // be slow to answer, or ask to be unlocked) never holds up the window.
+    TIndicizzatore(std::function<QString()> database, QString radice, QObject* parent = nullptr);
     // Stops after the file being read; what was indexed stays.
     ~TIndicizzatore() override;
 
@@ -21,7 +26,6 @@ public:
     void IndicizzaFile(const QString& percorso);
     // Nothing waiting and nothing being read (tests, the window's status).
     bool Inattivo();
-    QString Database() const { return m_database; }
 
 signals:
     // Some entries changed (queued to the thread of this object).
@@ -32,7 +36,8 @@ signals:
 private:
     void Esegui();
 
-    const QString m_database, m_radice;
+    const std::function<QString()> m_database;
+    const QString m_radice;
     QThread* m_thread = nullptr;
     QMutex m_mutex;
     QWaitCondition m_attesa;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -232,6 +233,16 @@ public:
 
 } // namespace
 
+bool DimensioneEData(const QString& percorso, qint64& dimensione, qint64& modificato)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return false;
+    dimensione = qint64(st.st_size);
+    modificato = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    return true;
+}
+
 TSchedaDocumento LeggiScheda(const QString& percorso)
 {
     TSchedaDocumento s;
@@ -243,8 +254,7 @@ TSchedaDocumento LeggiScheda(const QString& percorso)
         return s;
     }
     const QFileInfo fi(f);
-    s.dimensione = fi.size();
-    s.modificato = fi.lastModified().toMSecsSinceEpoch();
+    DimensioneEData(percorso, s.dimensione, s.modificato);
     QByteArray testo = f.readAll();
     f.close();
     TSha256 sha;

@@ -3,6 +3,7 @@
 #include "UPraticheProva.h"
 #include "UServerPostgres.h"
 #include "archivio/TArchivio.h"
+#include "archivio/TIndicizzatore.h"
 #include "platform/EErrore.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -330,6 +333,28 @@ private slots:
         QCOMPARE(resto.invariati, 5);
         QCOMPARE(resto.nuovi, kTotale - 5);
         QCOMPARE(a.Cerca({}).size(), kTotale);
+    }
+
+    void inSottofondo()
+    {
+        // The window's indexer: the address (with a keyring password in it)
+        // is asked for on the indexer's thread, the folder is read there,
+        // and the window hears when entries changed.
+        const QString c = CopiaCartella();
+        const QString indirizzo = NuovoDatabase();
+        QThread* chiesto = nullptr;
+        TIndicizzatore i(
+            [&] {
+                chiesto = QThread::currentThread();
+                return indirizzo;
+            },
+            {});
+        QSignalSpy aggiornato(&i, &TIndicizzatore::Aggiornato);
+        i.IndicizzaCartelle({c});
+        QTRY_VERIFY_WITH_TIMEOUT(!aggiornato.isEmpty() && i.Inattivo(), 30000);
+        QVERIFY(chiesto && chiesto != QThread::currentThread());
+        TDatabaseArchivio db(indirizzo);
+        QCOMPARE(TArchivio(db).Cerca({}).size(), kTotale);
     }
 
     void radiceCondivisa()
