@@ -289,7 +289,8 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
         // A server analyses the text of each document: several connections
         // keep several of its processes at it.
         std::unique_ptr<TScrittoriArchivio> scrittori;
-        if (m_db.PostgreSQL() && lettori.Numero() > kLotto)
+        constexpr int kPerPiuConnessioni = 16; // fewer files are not worth the connections
+        if (m_db.PostgreSQL() && lettori.Numero() >= kPerPiuConnessioni)
             scrittori = std::make_unique<TScrittoriArchivio>(
                 m_db, [this](TDatabaseArchivio& db, const TSchedaDocumento& s) { Scrivi(db, s); },
                 std::clamp(QThread::idealThreadCount(), 1, 4), kLotto);
