@@ -2,6 +2,8 @@
 // - cold index of 1,000 generated documents (documents per second), beside
 //   a plain read of the same files and an open of each by the document
 //   reader, the two floors any index must stand on;
+// - the same two from the disk: each file's pages are dropped from the
+//   system's cache first (posix_fadvise), as after a restart;
 // - re-index of 10,000 unchanged documents (size and time only);
 // - one search over 10,000 documents, on SQLite and on a PostgreSQL server
 //   started for the benchmark (median of the repetitions).
@@ -15,7 +17,9 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +105,48 @@ void BM_LetturaFile(benchmark::State& state)
     state.SetBytesProcessed(byte);
 }
 
+// Drops the files' pages from the page cache, so the next read goes to disk.
+void Dimentica(const QStringList& file)
+{
+    for (const QString& p : file) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+}
+
+void BM_LetturaDaDisco(benchmark::State& state)
+{
+    TAmbiente& a = Ambiente();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Dimentica(a.file);
+        state.ResumeTiming();
+        for (const QString& p : a.file) {
+            QFile f(p);
+            f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll().constData());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFreddi);
+}
+
+void BM_IndiceDaDisco(benchmark::State& state)
+{
+    TAmbiente& a = Ambiente();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<TDatabaseArchivio>(a.Database(u"sqlite"_s));
+        auto archivio = std::make_unique<TArchivio>(*d);
+        Dimentica(a.file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(archivio->Indicizza({a.pratiche}).nuovi);
+    }
+    state.SetItemsProcessed(state.iterations() * kFreddi);
+}
+
 void BM_AperturaDocumenti(benchmark::State& state)
 {
     TAmbiente& a = Ambiente();
@@ -179,7 +225,9 @@ void BM_Cerca(benchmark::State& state)
 
 BENCHMARK(BM_LetturaFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AperturaDocumenti)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndiceFreddo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IndiceFreddo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LetturaDaDisco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_IndiceDaDisco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReindiceInvariato)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cerca)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
