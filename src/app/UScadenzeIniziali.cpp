@@ -1,6 +1,7 @@
 #include "app/UScadenzeIniziali.h"
 
 #include "app/UScadenzeArchivio.h"
+#include "archivio/TFilo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,19 +27,6 @@ QString Impianto(const TScadenza& s)
         t += (t.isEmpty() ? QString() : u", "_s) + s.comune;
     return t.isEmpty() ? QFileInfo(s.file).completeBaseName() : t;
 }
-
-// A thread that runs one job (QThread::create would bring std::async in).
-class TLavoro : public QThread
-{
-public:
-    explicit TLavoro(std::function<void()> lavoro) : m_lavoro(std::move(lavoro)) {}
-
-protected:
-    void run() override { m_lavoro(); }
-
-private:
-    std::function<void()> m_lavoro;
-};
 
 } // namespace
 
@@ -98,7 +86,7 @@ void TScadenzeIniziali::Aggiorna()
     QPointer<TScadenzeIniziali> io(this);
     // Its own thread and connection: a shared archive that does not answer
     // never holds up the start page.
-    QThread* t = new TLavoro([io] {
+    QThread* t = new TFilo([io] {
         TEsitoScadenze esito = LeggiScadenze();
         QMetaObject::invokeMethod(
             qApp,
