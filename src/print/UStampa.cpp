@@ -227,13 +227,18 @@ void TStampa::StampaCopie(const QStringList& copiePer)
         m_avanza);
     m_dati.PrintAttesta.Close();
     m_dati.PrintRispondenza.Close();
+    // The linked files are written once and follow every copy: the joined
+    // document then holds each of them once, whatever the copies.
+    QVector<TPezzo> collegati;
     for (int k = 0; k < pagine.size(); ++k) {
         report.Pagine = pagine[k];
-        if (k == 0)
+        if (k == 0) {
             m_pezzi[primo].Pagine = report.Pagine;
-        else
+            collegati = ScriviFileCollegati();
+        } else {
             m_pezzi.append(report);
-        ScriviFileCollegati();
+            m_pezzi += collegati;
+        }
     }
 }
 
@@ -298,17 +303,19 @@ void TStampa::ControllaFileCollegati()
                 TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray())));
 }
 
-void TStampa::ScriviFileCollegati()
+QVector<TPezzo> TStampa::ScriviFileCollegati()
 {
+    QVector<TPezzo> scritti;
     TTabella& link = m_dati.Link;
     if (!link.Active())
-        return;
+        return scritti;
     const int nome = link.FindFieldIndex(u"Link"_s), contenuto = link.FindFieldIndex(u"Contenuto"_s);
     // Read by row, so that the cursor of the links page does not move.
     for (int i = 0; i < link.RecordCount(); ++i) {
-        const TPezzo pezzo = NuovoPezzo(TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray()));
-        ScriviFilePrivato(pezzo.Percorso, link.ValoreRiga(i, contenuto).toByteArray());
+        scritti << NuovoPezzo(TestoDaAnsi(link.ValoreRiga(i, nome).toByteArray()));
+        ScriviFilePrivato(scritti.last().Percorso, link.ValoreRiga(i, contenuto).toByteArray());
     }
+    return scritti;
 }
 
 void TStampa::Pulisci()

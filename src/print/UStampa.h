@@ -83,7 +83,8 @@ private:
     void PreparaCopia(const QString& copiaPer);
     TPezzo NuovoPezzo(const QString& fileCollegato);
     void ControllaFileCollegati();
-    void ScriviFileCollegati();
+    // The pieces of the linked files, written now (also listed in m_pezzi).
+    QVector<TPezzo> ScriviFileCollegati();
     void Pulisci();
 
     TDati& m_dati;

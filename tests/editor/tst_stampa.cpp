@@ -232,8 +232,8 @@ private slots:
         QVERIFY(PercorsoDocumentoUnito().startsWith(temporanea));
         QCOMPARE(righe.value(1), u"esiste"_s);
         // While it ran, the pieces and their reservations were still there: the
-        // report file of both copies and each copy's linked file.
-        QVERIFY(righe.filter(u".tmp"_s).size() >= 3);
+        // report file of both copies and the linked file that follows both.
+        QVERIFY(righe.filter(u".tmp"_s).size() >= 2);
         QCOMPARE(FileTemporanei(), QStringList{u"QUARVOATTESTA.PDF"_s});
 
         // Per page: the recipient on a cover, "schema" for the linked file.

@@ -1,4 +1,6 @@
 // The print run: sections, copies, linked files, joined document, clean-up.
+// Shared pointers as std::shared_ptr, without the transition warning.
+#define POINTERHOLDER_TRANSITION 4
 #include "docfile/TDocumento.h"
 #include "model/UDati.h"
 #include "platform/EErrore.h"
@@ -12,7 +14,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +52,8 @@ struct TRisultato
     QStringList nonPrivati;        // of those, the ones not 0600 (and the folder when not 0700)
     QStringList messaggi;
     QString percorso;
+    // The content streams of the pages showing the linked drawing.
+    QSet<QPair<int, int>> contenutiSchema;
 };
 
 QStringList FileTemporanei()
@@ -92,6 +99,14 @@ TRisultato Stampa(TDati& dati, const QStringList& copie, QStringList* copiaPer =
                               }
                           }});
     r.percorso = stampa.Esegui(copie);
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(r.percorso).constData());
+    std::vector<QPDFPageObjectHelper> pagine = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (qsizetype i = 0; i < r.pagine.size() && i < qsizetype(pagine.size()); ++i)
+        if (r.pagine[i].contains(kSchema)) {
+            const QPDFObjGen c = pagine[size_t(i)].getObjectHandle().getKey("/Contents").getObjGen();
+            r.contenutiSchema.insert({c.getObj(), c.getGen()});
+        }
     return r;
 }
 
@@ -177,7 +192,8 @@ void TestStampa::copieEFileCollegati_data()
                                << QStringList{u"Ditta installatrice"_s, u"VV FF"_s, u"INAIL"_s};
 }
 
-// Each copy is a full report followed by every linked file; the temporary
+// Each copy is a full report followed by every linked file, held once in
+// the joined document however many copies there are; the temporary
 // folder keeps only the joined document; the installer defaults stay as they were.
 void TestStampa::copieEFileCollegati()
 {
@@ -197,9 +213,12 @@ void TestStampa::copieEFileCollegati()
         QCOMPARE(Conta(r.pagine.mid(c * perCopia, perCopia), kSchema), 1);
     }
     QCOMPARE(r.percorso, qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/quarvo-attesta/QUARVOATTESTA.PDF"_s);
-    // While shown: the joined document, one report file for all copies and one linked file per copy,
-    // each with its reservation, every one 0600 in the 0700 folder.
-    QCOMPARE(r.temporaneiDurante.size(), 1 + 2 + 2 * attese.size());
+    // While shown: the joined document, one report file for all copies and
+    // the linked file, written once for them all, each with its
+    // reservation, every one 0600 in the 0700 folder.
+    QCOMPARE(r.temporaneiDurante.size(), 1 + 2 + 2);
+    // Each copy shows the drawing from the one copy of its contents.
+    QCOMPARE(r.contenutiSchema.size(), 1);
     QCOMPARE(r.nonPrivati, QStringList());
     QCOMPARE(FileTemporanei(), QStringList{u"QUARVOATTESTA.PDF"_s});
     QCOMPARE(Impronta(dati->PercorsoDefault()), difetti);

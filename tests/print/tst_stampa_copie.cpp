@@ -245,7 +245,8 @@ private slots:
 
     // The example in two copies: each copy reads exactly as the same copy
     // printed alone; only the pages that show "Copia per" differ between the
-    // copies, the others are one page shown twice; the logo is embedded once.
+    // copies, the others are one page shown twice; the logo and the linked
+    // drawing are embedded once.
     void esempioInDueCopie()
     {
         TDati::TOpzioni o;
@@ -280,8 +281,9 @@ private slots:
         for (int i = 0; i < n; ++i)
             if (q.Contenuto(i) != q.Contenuto(n + i))
                 diverse << d2->page(i)->text(QRectF()).simplified().left(40);
-        // The cover and the form carry the recipient; the linked drawing is a copy of its own file.
-        QCOMPARE(diverse.size(), 3);
+        // The cover and the form carry the recipient; the linked drawing is
+        // the same file after every copy.
+        QCOMPARE(diverse.size(), 2);
         int conImmagine = 0;
         const size_t immagini = q.Immagini(&conImmagine).size();
         QVERIFY2(conImmagine >= 8, qPrintable(QString::number(conImmagine)));

@@ -109,7 +109,12 @@ public:
                         if (i < 0 || i >= int(sue.size()))
                             throw TPezzoIllegibile{};
                         QPDFObjectHandle pagina = sue[size_t(i)].getObjectHandle();
-                        if (pdf == &base && !inBase.insert(pagina.getObjGen()).second)
+                        if (pdf != &base) {
+                            // Copied once per file, however many pieces show it.
+                            pdf->pushInheritedAttributesToPage();
+                            pagina = base.copyForeignObject(pagina);
+                        }
+                        if (!inBase.insert(pagina.getObjGen()).second)
                             // Shown again: a new page over the same contents and resources.
                             pagina = base.makeIndirectObject(pagina.shallowCopy());
                         documento.addPage(QPDFPageObjectHelper(pagina), false);
