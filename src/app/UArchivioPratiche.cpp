@@ -1,5 +1,6 @@
 #include "app/UArchivioPratiche.h"
 
+#include "app/UCollegaCondiviso.h"
 #include "app/UImpostazioniArchivio.h"
 #include "app/UMessaggi.h"
 #include "app/UPreferenzeArchivio.h"
@@ -99,28 +100,34 @@ TFArchivioPratiche::TFArchivioPratiche(TIndicizzatore* indicizzatore, QWidget* p
 
 TFArchivioPratiche::~TFArchivioPratiche()
 {
+    m_collega.reset();
     m_archivio.reset();
     m_db.reset();
 }
 
 void TFArchivioPratiche::Connetti()
 {
+    m_collega.reset();
+    const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
+    ApriLocale();
+    if (!imp.Condiviso())
+        return;
+    // The local index answers until the shared one is reached.
+    m_avviso = u"Collegamento all'archivio condiviso in corso: ricerca nell'archivio locale."_s;
+    m_collega = std::make_unique<TCollegaCondiviso>(imp);
+    connect(m_collega.get(), &TCollegaCondiviso::Pronto, this,
+            [this, radice = imp.radice](const QString& indirizzo) { ApriCondiviso(indirizzo, radice); });
+    connect(m_collega.get(), &TCollegaCondiviso::NonRaggiungibile, this, [this](const QString& messaggio) {
+        m_avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale. (%1)"_s.arg(messaggio);
+        Aggiorna();
+    });
+}
+
+void TFArchivioPratiche::ApriLocale()
+{
     m_archivio.reset();
     m_db.reset();
-    const TImpostazioniArchivio imp = TImpostazioniArchivio::Leggi();
     m_avviso.clear();
-    if (imp.Condiviso()) {
-        try {
-            m_db = std::make_unique<TDatabaseArchivio>(imp.IndirizzoCondiviso(), 2);
-            m_archivio = std::make_unique<TArchivio>(*m_db, imp.radice);
-            return;
-        } catch (const std::exception& e) {
-            m_archivio.reset();
-            m_db.reset();
-            m_avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale. (%1)"_s.arg(
-                QString::fromUtf8(e.what()));
-        }
-    }
     try {
         m_db = std::make_unique<TDatabaseArchivio>(TArchivio::DatabaseLocale());
         m_archivio = std::make_unique<TArchivio>(*m_db);
@@ -129,6 +136,23 @@ void TFArchivioPratiche::Connetti()
         m_db.reset();
         m_avviso = QString::fromUtf8(e.what());
     }
+}
+
+void TFArchivioPratiche::ApriCondiviso(const QString& indirizzo, const QString& radice)
+{
+    try {
+        // Reached a moment ago: this connection takes no time.
+        auto db = std::make_unique<TDatabaseArchivio>(indirizzo, 2);
+        auto archivio = std::make_unique<TArchivio>(*db, radice);
+        m_archivio.reset();
+        m_db = std::move(db);
+        m_archivio = std::move(archivio);
+        m_avviso.clear();
+    } catch (const std::exception& e) {
+        m_avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale. (%1)"_s.arg(
+            QString::fromUtf8(e.what()));
+    }
+    Aggiorna();
 }
 
 void TFArchivioPratiche::Cerca(const QString& testo)

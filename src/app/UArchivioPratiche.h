@@ -17,6 +17,7 @@ class TFArchivioPratiche;
 class QTimer;
 class QTreeWidgetItem;
 class TArchivio;
+class TCollegaCondiviso;
 class TDatabaseArchivio;
 class TIndicizzatore;
 
@@ -43,6 +44,8 @@ protected:
 
 private:
     void Connetti();
+    void ApriLocale();
+    void ApriCondiviso(const QString& indirizzo, const QString& radice);
     void Aggiorna();
     void MostraAnteprima();
     QString FileScelto() const;
@@ -54,6 +57,7 @@ private:
     TIndicizzatore* m_indicizzatore;
     std::unique_ptr<TDatabaseArchivio> m_db;
     std::unique_ptr<TArchivio> m_archivio;
+    std::unique_ptr<TCollegaCondiviso> m_collega; // reaching the shared archive
     QString m_avviso; // why the local index is used
     QList<TSchedaDocumento> m_risultati;
     QTimer* m_ritardo;

@@ -15,6 +15,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,9 +78,45 @@ private slots:
         imp.Scrivi();
         TFArchivioPratiche w(nullptr);
         auto* lista = w.findChild<QTreeWidget*>(u"Risultati"_s);
+        auto* stato = w.findChild<QLabel*>(u"Stato"_s);
+        // The local index answers at once, while the server is tried away
+        // from the window; then the window says it was not reached.
         QCOMPARE(lista->topLevelItemCount(), 12);
-        QVERIFY2(w.findChild<QLabel*>(u"Stato"_s)->text().contains(u"ricerca nell'archivio locale"_s),
-                 qPrintable(w.findChild<QLabel*>(u"Stato"_s)->text()));
+        QVERIFY2(stato->text().contains(u"ricerca nell'archivio locale"_s), qPrintable(stato->text()));
+        QTRY_VERIFY2(stato->text().contains(u"non raggiungibile"_s), qPrintable(stato->text()));
+        QCOMPARE(lista->topLevelItemCount(), 12);
+        TImpostazioniArchivio().Scrivi();
+    }
+
+    void condivisoMuto()
+    {
+        // A server that takes the connection and never answers (a frozen
+        // machine on the office network): the window opens on the local
+        // index at once, and says so when the attempt gives up.
+        QTemporaryDir cartella;
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(s >= 0);
+        sockaddr_un indirizzo{};
+        indirizzo.sun_family = AF_UNIX;
+        const QByteArray percorso = QFile::encodeName(cartella.filePath(u".s.PGSQL.5432"_s));
+        QVERIFY(size_t(percorso.size()) < sizeof indirizzo.sun_path);
+        std::memcpy(indirizzo.sun_path, percorso.constData(), size_t(percorso.size()));
+        QCOMPARE(::bind(s, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+        QCOMPARE(::listen(s, 8), 0);
+        TImpostazioniArchivio imp;
+        imp.host = cartella.path();
+        imp.database = u"ditta"_s;
+        imp.utente = u"ufficio"_s;
+        imp.Scrivi();
+        {
+            TFArchivioPratiche w(nullptr);
+            auto* stato = w.findChild<QLabel*>(u"Stato"_s);
+            QCOMPARE(w.findChild<QTreeWidget*>(u"Risultati"_s)->topLevelItemCount(), 12);
+            QVERIFY2(stato->text().contains(u"in corso"_s), qPrintable(stato->text()));
+            QTRY_VERIFY2_WITH_TIMEOUT(stato->text().contains(u"non raggiungibile"_s), qPrintable(stato->text()),
+                                      15000);
+        }
+        ::close(s);
         TImpostazioniArchivio().Scrivi();
     }
 
@@ -105,7 +145,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* lista = w.findChild<QTreeWidget*>(u"Risultati"_s);
         auto* stato = w.findChild<QLabel*>(u"Stato"_s);
-        QCOMPARE(lista->topLevelItemCount(), 13);
+        QTRY_COMPARE(lista->topLevelItemCount(), 13);
         QVERIFY2(!stato->text().contains(u"locale"_s), qPrintable(stato->text()));
         pg.Ferma();
         QTest::keyClicks(w.findChild<QLineEdit*>(u"Ricerca"_s), u"berte"_s);
