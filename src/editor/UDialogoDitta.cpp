@@ -252,7 +252,7 @@ void TDialogoDitta::accept()
 
 void MostraDatiDitta(QWidget* padre)
 {
-    TDati dati; // only for where the defaults file is
-    TDialogoDitta dialogo(dati.PercorsoDefault(), dati.PercorsoDefaultScrittura(), padre);
+    // Where the defaults file is, without building a data module (and its catalogs) for it.
+    TDialogoDitta dialogo(TDati::PercorsoDefaultProgramma(), TDati::PercorsoDefaultProgrammaScrittura(), padre);
     dialogo.exec();
 }

@@ -37,15 +37,21 @@ TDati::~TDati()
 
 QString TDati::PercorsoDefault() const
 {
-    if (!m_percorsoDefault.isEmpty())
-        return m_percorsoDefault;
-    return FileProgrammaDaLeggere(CartellaProgramma(), DefaultInstallatore::NomeFile.toString());
+    return !m_percorsoDefault.isEmpty() ? m_percorsoDefault : PercorsoDefaultProgramma();
 }
 
 QString TDati::PercorsoDefaultScrittura() const
 {
-    if (!m_percorsoDefault.isEmpty())
-        return m_percorsoDefault;
+    return !m_percorsoDefault.isEmpty() ? m_percorsoDefault : PercorsoDefaultProgrammaScrittura();
+}
+
+QString TDati::PercorsoDefaultProgramma()
+{
+    return FileProgrammaDaLeggere(CartellaProgramma(), DefaultInstallatore::NomeFile.toString());
+}
+
+QString TDati::PercorsoDefaultProgrammaScrittura()
+{
     return FileProgrammaDaScrivere(CartellaProgramma(), DefaultInstallatore::NomeFile.toString());
 }
 

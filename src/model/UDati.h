@@ -72,6 +72,9 @@ public:
     // when the program folder cannot be written; one fixed path when set.
     QString PercorsoDefault() const;
     QString PercorsoDefaultScrittura() const;
+    // The same for a data module whose path was never set, without making one.
+    static QString PercorsoDefaultProgramma();
+    static QString PercorsoDefaultProgrammaScrittura();
     void SetPercorsoDefault(const QString& percorso) { m_percorsoDefault = percorso; }
     // While true the declaration rules still read the defaults but write
     // nothing back: inspection tools open documents without side effects,

@@ -27,6 +27,8 @@ prova_servono xvfb-run xdotool openbox import
 [ -x "$build/tests/bin/genera_pratiche" ] || { echo "$nome: manca genera_pratiche (compilare prima)" >&2; exit 2; }
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
+# The program's own preview, whatever viewer this desktop has.
+export ATTESTA_PDF_VIEWER=
 
 esito=0
 ok() { nota "OK: $*"; }
@@ -92,10 +94,8 @@ O=$(attendi "Opzioni di stampa") || true
 [ -n "$O" ] || guasto "le opzioni di stampa non compaiono"
 foto 5-opzioni-di-stampa
 tasto Return
-# The PDF opens in the desktop's associated viewer when there is one (its
-# window is named after the document), else in the program's own preview.
-P=$(attendi ".*(Anteprima|Dichiarazion|\.pdf).*" 60) || true
-[ -n "$P" ] && ok "la stampa mostra l'anteprima ($(xdotool getwindowname "$P"))" || difetto "l'anteprima non compare"
+P=$(attendi ".*Anteprima" 60) || true
+[ -n "$P" ] && ok "la stampa mostra l'anteprima" || difetto "l'anteprima non compare"
 sleep 1
 foto 6-anteprima
 dopo=$(cd "$pratiche" && find . -type f -exec sha256sum {} + | sort)
