@@ -40,6 +40,12 @@ QString Html(const QString& s)
     return s.toHtmlEscaped();
 }
 
+QString NonRaggiungibile(const QString& motivo = {})
+{
+    const QString testo = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale."_s;
+    return motivo.isEmpty() ? testo : testo + u" ("_s + motivo + u')';
+}
+
 } // namespace
 
 TFArchivioPratiche::TFArchivioPratiche(TIndicizzatore* indicizzatore, QWidget* parent)
@@ -118,7 +124,7 @@ void TFArchivioPratiche::Connetti()
     connect(m_collega.get(), &TCollegaCondiviso::Pronto, this,
             [this, radice = imp.radice](const QString& indirizzo) { ApriCondiviso(indirizzo, radice); });
     connect(m_collega.get(), &TCollegaCondiviso::NonRaggiungibile, this, [this](const QString& messaggio) {
-        m_avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale. (%1)"_s.arg(messaggio);
+        m_avviso = NonRaggiungibile(messaggio);
         Aggiorna();
     });
 }
@@ -149,8 +155,7 @@ void TFArchivioPratiche::ApriCondiviso(const QString& indirizzo, const QString& 
         m_archivio = std::move(archivio);
         m_avviso.clear();
     } catch (const std::exception& e) {
-        m_avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale. (%1)"_s.arg(
-            QString::fromUtf8(e.what()));
+        m_avviso = NonRaggiungibile(QString::fromUtf8(e.what()));
     }
     Aggiorna();
 }
@@ -194,15 +199,10 @@ void TFArchivioPratiche::Aggiorna()
             avviso = QString::fromUtf8(e.what());
             if (!condiviso)
                 break;
-            m_archivio.reset();
-            m_db.reset();
-            try {
-                m_db = std::make_unique<TDatabaseArchivio>(TArchivio::DatabaseLocale());
-                m_archivio = std::make_unique<TArchivio>(*m_db);
-                m_avviso = avviso = u"Archivio condiviso non raggiungibile: ricerca nell'archivio locale."_s;
-            } catch (const std::exception& e2) {
-                avviso = QString::fromUtf8(e2.what());
-            }
+            ApriLocale();
+            if (m_archivio)
+                m_avviso = NonRaggiungibile();
+            avviso = m_avviso;
         }
     }
     if (ui->Comune->count() == 0 && m_archivio) {

@@ -3,6 +3,7 @@
 #include "archivio/TLettoriSchede.h"
 #include "archivio/TScrittoriArchivio.h"
 #include "archivio/UTestoRicerca.h"
+#include "docfile/TImprontaFile.h"
 #include "platform/EErrore.h"
 
 #include <QDateTime>
@@ -177,7 +178,7 @@ void TArchivio::Scrivi(TDatabaseArchivio& db, const TSchedaDocumento& s) const
                                  Nullabile(s.indirizzo),
                                  Nullabile(s.comune),
                                  Nullabile(s.provincia),
-                                 Nullabile(s.comuneChiave.isEmpty() ? TestoDiRicerca(s.comune) : s.comuneChiave),
+                                 Nullabile(TestoDiRicerca(s.comune)),
                                  Nullabile(Data(s.data)),
                                  Nullabile(date.join(u' ')),
                                  Nullabile(s.ditta),
@@ -277,9 +278,9 @@ TRiepilogoIndice TArchivio::Indicizza(const QStringList& cartelle, const std::fu
             const QString chiave = Chiave(p);
             visti.insert(chiave);
             const auto it = noti.constFind(chiave);
-            qint64 dimensione = -1, modificato = 0;
-            DimensioneEData(p, dimensione, modificato);
-            if (it != noti.constEnd() && it->dimensione == dimensione && it->modificato == modificato &&
+            // stat only: QFileInfo's local times cost a time-zone lookup a file.
+            const TImprontaFile fi = TImprontaFile::Metadati(p);
+            if (it != noti.constEnd() && it->dimensione == fi.Dimensione() && it->modificato == fi.ModificatoMs() &&
                 it->stato != TSchedaDocumento::NonTrovato)
                 ++r.invariati;
             else

@@ -215,7 +215,7 @@ QSqlQuery& TDatabaseArchivio::EseguiRipetuta(const QString& sql, const QVariantL
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             Errore(u"istruzione non riuscita"_s, q.lastError().text());
-        it = m_ripetute.insert(sql, q);
+        it = m_ripetute.emplace(sql, std::move(q));
     }
     QSqlQuery& q = *it;
     q.finish();

@@ -1,7 +1,6 @@
 #include "archivio/TIndicizzatore.h"
 
 #include "archivio/TArchivio.h"
-
 #include "archivio/TFilo.h"
 
 #include <QMutexLocker>

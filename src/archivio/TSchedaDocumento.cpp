@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -217,7 +216,6 @@ void RiempiScheda(TSchedaDocumento& s, const TIstantaneaDocumento& foto)
     for (int i = 0; i < int(std::size(presenti)); ++i)
         if (presenti[i] > 0)
             s.sezioni << TSchedaDocumento::ChiaviSezioni[i];
-    s.comuneChiave = TestoDiRicerca(s.comune);
     s.testo = Testo(foto, s);
     s.testoImpianto = TestoDiRicerca(Parti(foto, u"DEH"_s).join(u' '));
 }
@@ -233,16 +231,6 @@ public:
 
 } // namespace
 
-bool DimensioneEData(const QString& percorso, qint64& dimensione, qint64& modificato)
-{
-    struct stat st{};
-    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
-        return false;
-    dimensione = qint64(st.st_size);
-    modificato = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
-    return true;
-}
-
 TSchedaDocumento LeggiScheda(const QString& percorso)
 {
     TSchedaDocumento s;
@@ -254,7 +242,11 @@ TSchedaDocumento LeggiScheda(const QString& percorso)
         return s;
     }
     const QFileInfo fi(f);
-    DimensioneEData(percorso, s.dimensione, s.modificato);
+    // Size and time as the scan compares them, without QFileInfo's
+    // time-zone work.
+    const TImprontaFile metadati = TImprontaFile::Metadati(percorso);
+    s.dimensione = metadati.Dimensione();
+    s.modificato = metadati.ModificatoMs();
     QByteArray testo = f.readAll();
     f.close();
     TSha256 sha;

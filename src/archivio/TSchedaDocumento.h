@@ -31,7 +31,6 @@ struct TSchedaDocumento
     QStringList messaggi; // what the open said
 
     QString riferimento, committente, indirizzo, comune, provincia;
-    QString comuneChiave; // the town folded as searches fold it
     QDate data;         // the latest declaration date
     QList<QDate> date;  // every declaration date
     QString ditta, partitaIva;
@@ -48,11 +47,6 @@ struct TSchedaDocumento
 
     QString Cartella() const;
 };
-
-// Size and modification time (ms since the epoch) of a file, as the index
-// compares them; false when the file cannot be examined. No time-zone work,
-// unlike QFileInfo's local times: a scan stats thousands of files.
-bool DimensioneEData(const QString& percorso, qint64& dimensione, qint64& modificato);
 
 // Fills the fields of `scheda` from a document's values.
 void RiempiScheda(TSchedaDocumento& scheda, const TIstantaneaDocumento& foto);

@@ -26,6 +26,8 @@ public:
     static TImprontaFile DelFile(const QString& percorso);
 
     bool Valida() const { return m_valida; }
+    qint64 Dimensione() const { return m_dimensione; } // -1 when invalid
+    qint64 ModificatoMs() const { return m_modificaNs / 1'000'000; } // since the epoch
     // The SHA-256 of the content this stamp stands for.
     const QByteArray& Sha256() const { return m_sha256; }
     void SetSha256(QByteArray sha256) { m_sha256 = std::move(sha256); }

@@ -42,6 +42,9 @@ prova_utente_nuovo() {
     fi
     export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp/tmp" XDG_RUNTIME_DIR="$tmp/run"
     unset QT_QPA_PLATFORM
+    # PDFs in the program's own preview, whatever viewer this desktop has
+    # (a trial that tries a viewer sets its own afterwards).
+    export ATTESTA_PDF_VIEWER=
     registro=$foto/prova.log
     : >"$registro"
     pid_wm= pid_app=

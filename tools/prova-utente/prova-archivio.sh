@@ -27,8 +27,6 @@ prova_servono xvfb-run xdotool openbox import
 [ -x "$build/tests/bin/genera_pratiche" ] || { echo "$nome: manca genera_pratiche (compilare prima)" >&2; exit 2; }
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
-# The program's own preview, whatever viewer this desktop has.
-export ATTESTA_PDF_VIEWER=
 
 esito=0
 ok() { nota "OK: $*"; }

@@ -27,8 +27,6 @@ case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
 prova_servono xvfb-run xdotool openbox import pdftoppm pdftotext
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
-# The program's own preview, whatever viewer this desktop has.
-export ATTESTA_PDF_VIEWER=
 prova_avvia
 
 esito=0

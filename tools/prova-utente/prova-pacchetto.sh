@@ -59,7 +59,6 @@ bin=/usr/lib/quarvo-attesta
 PROVA_INSTALLATA=1
 . "$qui/tools/prova-utente/comune.sh"
 prova_utente_nuovo
-export ATTESTA_PDF_VIEWER=
 cp "$bin/esempi/Esempio.DTP" "$HOME/Impianto.DTP"
 
 # The command of the desktop entry, with the document for %F, as a file

@@ -28,7 +28,6 @@ prova_servono xvfb-run xdotool openbox import montage pdfinfo pdfimages pdftotex
 [ -x "$bin/genera_esempio" ] || { echo "$nome: manca $bin/genera_esempio (compilare prima)" >&2; exit 2; }
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
-export ATTESTA_PDF_VIEWER=
 
 lungo="$HOME/Articoli 10000.DTP"
 QT_QPA_PLATFORM=offscreen "$bin/genera_esempio" "$lungo" 10000 >>"$registro" 2>&1 ||

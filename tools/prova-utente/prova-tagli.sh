@@ -23,7 +23,6 @@ case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
 prova_servono xvfb-run xdotool openbox import pdftoppm pdftotext
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
-export ATTESTA_PDF_VIEWER=
 esito=0
 
 cella() { xdotool type --delay 25 "$1"; sleep 0.1; }

@@ -20,7 +20,6 @@ case $foto in /*) ;; *) foto=$(pwd)/$foto ;; esac
 prova_servono xvfb-run xdotool openbox import
 prova_in_x "$build" "$foto"
 prova_utente_nuovo
-export ATTESTA_PDF_VIEWER=
 prova_avvia
 clic 500 243
 scrivi "Mario Rossi"
